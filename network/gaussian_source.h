@@ -1,0 +1,47 @@
+// Standard normal deviates for the network simulator: the Marsaglia polar
+// method over a stream of uniform integers in 0 .. 2147483647.
+//
+// The uniform stream is a template parameter so that the plug-in's inner loop
+// calls the C library's rand() directly (no indirect call per draw) while tests
+// feed a scripted stream through the same code.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+
+// The GNU C library's default rand() sequence (its additive feedback
+// generator in the default state), for platforms whose RAND_MAX is not
+// 2147483647: there the polar method as written would reject every attempt.
+struct GlibcRandom {
+    uint32_t table[34 + 310 + 1];  // filled and advanced by glibcRandomNext
+    int32_t next = -1;             // -1: not yet seeded
+};
+int32_t glibcRandomNext(GlibcRandom& g);
+
+// The plug-in's uniform stream: rand() itself where its range is the one the
+// polar method needs (its state is shared with every other caller of rand()),
+// else the built-in copy of the glibc sequence.
+struct LibcUniform {
+#if RAND_MAX != 2147483647
+    GlibcRandom fallback;
+#endif
+};
+inline int32_t nextUniform(LibcUniform& u)
+{
+#if RAND_MAX == 2147483647
+    (void)u;
+    return static_cast<int32_t>(rand());
+#else
+    return glibcRandomNext(u.fallback);
+#endif
+}
+
+template <class Uniform>
+struct GaussianSource {
+    double X2 = 0.0;   // second deviate of the last pair, unscaled
+    int32_t call = 0;  // 1 while X2 has not been handed out, else 0
+    Uniform uniform;
+};
+
+template <class Uniform>
+double randn(GaussianSource<Uniform>& source, double mu, double sigma);
