@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the toolkit and runs every test: the C++ tests of both cores and of
+# the gateways on the project's host layer, the plug-ins inside GNU Octave,
+# and the C++ tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/scripts/packages.sh"
+ensure_packages "${BUILD_PACKAGES[@]}"
+jobs=$(build_jobs)
+
+echo "== build and test (plug-ins in Octave included): build/"
+cmake -S "$root" -B "$root/build" -DEIF_OCTAVE=ON > /dev/null
+cmake --build "$root/build" -j "$jobs"
+ctest --test-dir "$root/build" -j "$jobs" --output-on-failure
+
+echo "== sanitizer build and test: build-sanitize/"
+cmake -S "$root" -B "$root/build-sanitize" -DEIF_SANITIZE=ON -DEIF_OCTAVE=OFF > /dev/null
+cmake --build "$root/build-sanitize" -j "$jobs"
+ctest --test-dir "$root/build-sanitize" -j "$jobs" --output-on-failure
