@@ -1,0 +1,193 @@
+%EIF_NETWORK  Simulate a network of noisy exponential integrate-and-fire neurons.
+%   [rates, times, ids] = eif_network(T, Nt, Tburn, Npop, Ntot, Ncells, dt, ...
+%       rates0, p0, J, taurise, tau_m, EL, vth, vre, tauref, wind, wpost, ...
+%       wval, pinds, spare, mu_vec, sigma_vec, DeltaT, VT, tauDelay, ...
+%       maxDelay, sigma_common, maxns)
+%
+%   Euler-Maruyama integration on a fixed step dt of Ntot EIF neurons in
+%   Npop populations, each neuron with its own white noise plus one white
+%   noise common to all, refractoriness, delayed spikes sent through a
+%   sparse synapse table into two exponentially decaying synaptic currents.
+%   Units: times in ms, voltages in mV, rates in Hz (spikes per second).
+%
+%   Each neuron obeys, between spikes,
+%     tau_m dV/dt = -(V - EL) + DeltaT exp((V - VT)/DeltaT) + Ie + Ii + mu_vec
+%                   + sigma_vec xi(t) + sigma_common (tau_m/tau_m(1)) xi_c(t)
+%   (xi, xi_c unit white noises), with the parameters of its population; a
+%   step is V += (drift*dt + sigma_vec*g*sqrt(dt))/tau_m
+%   + sigma_common*gc*sqrt(dt)/tau_m(1), g and gc standard normal. V is kept
+%   above -100 mV. When V > vth the neuron is reset to vre and its spike is
+%   scheduled. Every neuron starts at V = -65 mV with Ie = Ii = 0.
+%
+%   INPUTS, by position counted from 1 (in the C++ sources and error texts
+%   the same arguments are named, and numbered from 0). "Npop-vector" means
+%   a row or a column with Npop elements; only the first Npop (Npop+1, Ntot+1)
+%   elements of a longer matrix are read, in column order.
+%    1 T          total time (ms). Only fix(T) is used, in the denominator
+%                 of the rates; it does not set the number of steps.
+%    2 Nt         number of time steps (truncated toward zero). Step i runs
+%                 at t = i*dt, i = 1..Nt. Pass Nt = round(T/dt).
+%    3 Tburn      burn-in (ms): spikes delivered at t > fix(Tburn) count
+%                 toward the rates; all delivered spikes are recorded.
+%    4 Npop       number of populations (truncated toward zero).
+%    5 Ntot       number of neurons (truncated toward zero).
+%    6 Ncells     population sizes, Npop-vector. Only its size is checked;
+%                 the populations come from pinds (input 20).
+%    7 dt         time step (ms).
+%    8 rates0     any Ntot-vector. Only its size is checked.
+%    9 p0         any Npop x Npop matrix. Only its size is checked.
+%   10 J          any Npop x Npop matrix. Only its size is checked.
+%                 (p0 and J are the connection probabilities and weights
+%                 you built the table from; see eif_synapses_random.)
+%   11 taurise    synaptic time constants (ms), Npop-vector, but read
+%                 as follows: taurise(1) is the decay constant of Ie and
+%                 taurise(2) that of Ii, for every neuron; taurise(p) also
+%                 divides the weight of every synapse from population p.
+%                 With Npop = 1 pass two values (a 1x2 row passes the size
+%                 check); with one value Ii, which no synapse then feeds,
+%                 stays 0.
+%   12 tau_m      membrane time constants (ms), Npop-vector. tau_m(1) also
+%                 scales the common noise of every neuron.
+%   13 EL         leak reversal potentials (mV), Npop-vector.
+%   14 vth        spike thresholds (mV), Npop-vector.
+%   15 vre        reset potentials (mV), Npop-vector.
+%   16 tauref     refractory periods (ms), Npop-vector.
+%   17 wind       synapse table: start of each neuron's entries, Ntot+1
+%                 values (0-based positions into wpost and wval).
+%   18 wpost      target of each entry, 0-based neuron index.
+%   19 wval       weight of each entry (mV ms), doubles.
+%   20 pinds      population boundaries, Npop+1 values: population p
+%                 (counted from 0) holds neurons pinds(p+1) .. pinds(p+2)-1
+%                 (counted from 0). pinds(1) is never read: the first
+%                 population always starts at neuron 0. pinds(end) must be
+%                 at least Ntot.
+%   21 spare      ignored; pass anything, e.g. 0.
+%   22 mu_vec     constant input (mV), Npop-vector.
+%   23 sigma_vec  private noise amplitude (mV sqrt(ms)), Npop-vector.
+%   24 DeltaT     EIF slope factors (mV), Npop-vector.
+%   25 VT         EIF soft thresholds (mV), Npop-vector.
+%   26 tauDelay   transmission delay of each population's spikes, in time
+%                 steps (not ms), Npop-vector of integers >= 0.
+%   27 maxDelay   largest delay in steps (integer >= 0); each neuron has a
+%                 ring of maxDelay+1 pending-spike slots.
+%   28 sigma_common  amplitude of the noise common to all neurons
+%                 (mV sqrt(ms)).
+%   29 maxns      capacity of the spike record (integer >= 0). The run
+%                 stops at the end of the step in which the maxns-th spike
+%                 is delivered.
+%   Inputs 17, 18, 20 and 26 are converted with int32() (rounding, and
+%   saturating); pass integers, as int32 or double. Every other input must
+%   be a real double (a complex one is read for its real part). Inputs 1-5
+%   and 27-29 are read as scalars (their first element).
+%
+%   OUTPUTS, all row vectors:
+%    rates  1 x Ntot, firing rate of each neuron (Hz): its spikes delivered
+%           at t > fix(Tburn), times 1000, divided by fix(T) - fix(Tburn).
+%    times  1 x maxns, delivery time of each recorded spike (ms), in
+%           delivery order.
+%    ids    1 x maxns, neuron of each recorded spike, COUNTED FROM 0 (add 1
+%           for a MATLAB index).
+%   Record entries that no spike reached stay 0. Spikes happen at t >= dt,
+%   so with dt > 0 the recorded spikes are times(1:n) with n = nnz(times).
+%
+%   THE SYNAPSE TABLE. A spike of neuron m (counted from 0) is delivered
+%   through the entries k = wind(m+1) .. wind(m+2)-2 (0-based positions):
+%   the LAST entry of each neuron, wind(m+2)-1, is NEVER delivered. End
+%   every neuron's entries with one padding entry; eif_synapses_random and
+%   eif_synapses_from_weights do so. For each delivered entry k the
+%   target's current grows by wval(k+1)/taurise(p+1), p the population of
+%   the spiking neuron: Ie when p is the first population, Ii for every
+%   other. Ie decays with taurise(1) and Ii with taurise(2), whichever
+%   population fed it. So a spike from the first population gives the
+%   target's potential a total kick of wval/tau_m (mV); one from
+%   population p > 1 (counted from 1) gives wval*taurise(2)/taurise(p)
+%   /tau_m. The target feels a delivery from the next step on.
+%
+%   TRAPS.
+%   - Neuron and population indices count from 0: the ids output, wpost,
+%     wind and pinds.
+%   - Delays are in steps and taken modulo maxDelay+1: a tauDelay of
+%     maxDelay+1 acts as 0, one of maxDelay+3 as 2.
+%   - A spike is recorded, counted and sent at its delivery, tauDelay steps
+%     after the threshold crossing, and the refractory period (V held)
+%     runs from the delivery, not from the crossing: between crossing and
+%     delivery the neuron integrates freely from vre. Spikes still pending
+%     at the end are lost.
+%   - The threshold test ignores refractoriness, and after a reset to vre
+%     V is held at vre for tauref (vre below -100 is kept).
+%   - The rates' window is fix(Tburn) .. fix(T), not Nt*dt, and an early
+%     stop (record full) does not shorten it.
+%   - The noise generator (the C library's rand) is never seeded: every
+%     Octave/MATLAB process starts the same sequence, and it runs on across
+%     calls (a fresh Octave 7.3 process has already taken two values).
+%     Parallel workers that each start a fresh process therefore draw the
+%     SAME noise; calls must not overlap. rand('seed') and rng have no
+%     effect on it.
+%   - Inputs 6, 8, 9, 10 are only size-checked and 21 is ignored.
+%   - The common noise of every neuron is scaled by tau_m(1), the first
+%     population's time constant, not by the neuron's own.
+%   - Ie is fed only by the first population and Ii by all the others.
+%
+%   ERRORS AND WARNINGS (identifier, then message after "eif_network: ").
+%   Inputs 6 to 26 are checked in order and the first failure is reported:
+%    eif_network:notEnoughInputs  fewer than 29 inputs.
+%    eif_network:notDouble        an input read as doubles or as a scalar
+%                                 is not a full double array (int32 inputs
+%                                 17, 18, 20, 26 take any real numeric).
+%    eif_network:badSize          one of these (text exactly as shown):
+%       "Ncells should be Npopx1 or 1xNpop"
+%       "rates should be 1xNtot or Ntotx1"
+%       "p0 should be NpopxNpop"
+%       "J should be NpopxNpop"
+%       "taurise should be 1xNpop or Npopx1"   (likewise tau_m, EL, vth,
+%                                   vre, tauref: "<name> should be 1xNpop
+%                                   or Npopx1")
+%       "wind should be (Ntot+1)x1 or 1x(Ntot+1)"
+%       "pinds should be (Npop+1)x1 or 1x(Npop+1)"
+%       "mu_vec should be Npopx1 or 1xNpop"    (likewise sigma_vec,
+%                                   DeltaT, VT, tauDelay: "<name> should
+%                                   be Npopx1 or 1xNpop")
+%       A negative or NaN Npop fails at Ncells, a negative Ntot at rates.
+%    eif_network:badInput   values the simulator cannot run with: a
+%                           negative maxns, maxDelay or tauDelay, a ring
+%                           (maxDelay+1)*Ntot beyond 32-bit indices, or a
+%                           synapse table whose delivered entries lie
+%                           outside wpost/wval or point outside 0..Ntot-1.
+%    eif_network:vtInit     "vT initialization failed": some neuron lies
+%                           in no population (pinds(end) < Ntot, say).
+%    eif_network:outOfMemory, eif_network:internal  the simulation could
+%                           not take its memory / failed unexpectedly.
+%    Warning eif_network:maxSpikes "Maximum number of spikes reached,
+%                           simulation terminated.": maxns spikes were
+%                           delivered (also when maxns = 0); the outputs
+%                           are returned all the same.
+%
+%   EXAMPLE: 200 uncoupled neurons, rate against theory.
+%     Ntot = 200; dt = 0.05; T = 5000; Nt = round(T/dt); Tburn = 500;
+%     tau_m = 10; EL = -65; mu = 12; VT = -50; DeltaT = 2; vth = -30;
+%     vre = -65; tauref = 2; sigma = 4;              % sigma: mV, as eif_rate
+%     sigma_vec = sigma*sqrt(2*tau_m);               % the simulator's scale
+%     [wind, wpost, wval] = eif_synapses_from_weights(sparse(Ntot, Ntot));
+%     [rates, times, ids] = eif_network(T, Nt, Tburn, 1, Ntot, Ntot, dt, ...
+%         zeros(1, Ntot), 0, 0, [5 5], tau_m, EL, vth, vre, tauref, ...
+%         wind, wpost, wval, [0 Ntot], 0, mu, sigma_vec, DeltaT, VT, ...
+%         0, 0, 0, 1e6);
+%     n = nnz(times); neuron = ids(1:n) + 1;        % MATLAB index
+%     theory = 1000*eif_rate(EL + mu, sigma, tauref, vre, VT, vth, ...
+%         DeltaT, tau_m, -100, 0.01);                % Hz
+%     fprintf('simulated %.2f Hz, theory %.2f Hz\n', mean(rates), theory);
+%
+%   See also eif_synapses_random, eif_synapses_from_weights, eif_rate,
+%   eif_spectrum, eif_response.
+
+%!test
+%! % No neurons: empty rates, nothing recorded, no warning.
+%! [r, t, i] = eif_network(10, 5, 0, 1, 0, 1, 1, [], 0, 0, [1 1], 1, 0, 0, ...
+%!     0, 0, 0, 0, 0, [0 0], 0, 0, 0, 1, 0, 0, 0, 0, 3);
+%! assert(size(r), [1 0]);
+%! assert(t, zeros(1, 3));
+%! assert(i, zeros(1, 3));
+
+%!error <p0 should be NpopxNpop> eif_network(10, 5, 0, 3, 0, [1 1 1], 1, [], ...
+%!     ones(3, 1), 0, 1:3, 1:3, 1:3, 1:3, 1:3, 1:3, 0, 0, 0, 0:3, 0, 1:3, ...
+%!     1:3, 1:3, 1:3, 1:3, 0, 0, 3)

@@ -1,0 +1,62 @@
+%EIF_RESPONSE  Linear rate response of an EIF neuron to a modulated input.
+%   r1 = eif_response(freqs, E0, sigma, tauref, vre, VT, vth, DeltaT, tau_m, vlb, dV, E1)
+%
+%   The white-noise driven EIF neuron of eif_rate, with E0 replaced by
+%   E0 + E1 cos(2 pi f t), fires at r0 (1 + Re(r1 exp(2i pi f t))) to
+%   first order in E1. eif_response returns the complex r1 for each f of
+%   freqs, by threshold integration: the rate modulation RELATIVE to the
+%   stationary rate r0 (multiply by r0 for the modulation of the rate
+%   itself). abs(r1) is the gain, angle(r1) the phase (negative: the rate
+%   lags the input).
+%
+%   Inputs, by position counted from 1:
+%    1 freqs   frequencies, an N x 1 or 1 x N real double vector (or a
+%              scalar), in cycles per time unit: kHz when times are in ms.
+%    2..11     E0, sigma, tauref, vre, VT, vth, DeltaT, tau_m, vlb, dV:
+%              the neuron and its grid, exactly as inputs 1..10 of eif_rate.
+%   12 E1      amplitude of the modulation of E0 (voltage). The result is
+%              linear in E1.
+%
+%   Output: r1, N x 1 complex (a column whatever the orientation of freqs);
+%   dimensionless per unit rate. A negative frequency gives the complex
+%   conjugate; f = 0 gives NaN (use a small f for the static limit, which
+%   tends to E1 * (d r0/d E0) / r0). An empty freqs gives a 0 x 1 result.
+%
+%   For a current modulation in eif_network: mu_vec enters as E0 = EL +
+%   mu_vec, so E1 is the amplitude of a modulation of mu_vec (mV).
+%
+%   Errors (identifier, message after "eif_response: "):
+%    eif_response:notEnoughInputs  fewer than 12 inputs.
+%    eif_response:notDouble        an input is not a real double (freqs
+%                                  may be complex; its real part is used).
+%    eif_response:badSize          "Frequency vector should be a Nx1
+%                                  vector." when freqs has neither one
+%                                  row nor one column.
+%    eif_response:badInput         a scalar input is empty.
+%    eif_response:badGrid          the parameters give no grid (see
+%                                  eif_rate).
+%
+%   Example (gain in Hz per mV of a neuron firing at r0):
+%     cell = {-53, 4, 2, -65, -50, -30, 2, 10, -100, 0.01};
+%     r0 = 1000*eif_rate(cell{:});                    % Hz
+%     f = logspace(0, 3, 50)'/1000;                   % 1 Hz .. 1 kHz, in kHz
+%     r1 = eif_response(f, cell{:}, 1);               % per mV
+%     loglog(1000*f, r0*abs(r1))                      % Hz per mV
+%
+%   See also eif_rate, eif_spectrum, eif_network.
+
+%!test
+%! % One grid point: no sweep, the result is -0 + 0i.
+%! r = eif_response(0.1, -60, 3, 2, -65, -50, -30, 2, 10, -30.5, 1, 1);
+%! assert(r, 0);
+
+%!test
+%! % Linear in E1, and a row of frequencies gives a column.
+%! c = {-55, 4, 2, -65, -50, -30, 2, 10, -100, 0.05};
+%! r1 = eif_response([0.01 0.02], c{:}, 1);
+%! r2 = eif_response([0.01; 0.02], c{:}, 2);
+%! assert(size(r1), [2 1]);
+%! assert(r2, 2*r1);
+
+%!error <Frequency vector should be a Nx1 vector.> ...
+%!   eif_response(ones(2, 3), -60, 3, 2, -65, -50, -30, 2, 10, -100, 0.1, 1)

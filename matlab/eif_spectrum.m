@@ -1,0 +1,57 @@
+%EIF_SPECTRUM  Spike-train power spectrum of an EIF neuron by threshold integration.
+%   S = eif_spectrum(freqs, E0, sigma, tauref, vre, VT, vth, DeltaT, tau_m, vlb, dV, r0)
+%
+%   The power spectrum of the spike train of the white-noise driven EIF
+%   neuron of eif_rate at each frequency of freqs:
+%     S(f) = r0 (1 + 2 Re(F/(1 - F))),
+%   with F the Fourier transform of the interspike-interval density at
+%   2 pi f, from two threshold-integration sweeps per frequency. S tends to
+%   r0 at high frequencies; at f = 0 the result is NaN (the DC peak).
+%
+%   Inputs, by position counted from 1:
+%    1 freqs   frequencies, an N x 1 or 1 x N real double vector (or a
+%              scalar), in cycles per time unit: kHz when times are in ms.
+%              Any sign and order; each is computed on its own.
+%    2..11     E0, sigma, tauref, vre, VT, vth, DeltaT, tau_m, vlb, dV:
+%              the neuron and its grid, exactly as inputs 1..10 of eif_rate.
+%   12 r0      stationary rate of the same neuron, as eif_rate returns it
+%              (reciprocal time unit, e.g. spikes per ms). The result is
+%              proportional to it.
+%
+%   Output: S, N x 1 real (a column whatever the orientation of freqs), in
+%   the unit of r0. An empty freqs gives a 0 x 1 result.
+%
+%   Compared with a simulation: the periodogram of a spike train,
+%   |sum_k exp(-2i pi f t_k)|^2 / Tw over a window of length Tw, has
+%   expectation S(f) (times in ms, r0 in spikes per ms). See examples/.
+%
+%   Errors (identifier, message after "eif_spectrum: "):
+%    eif_spectrum:notEnoughInputs  fewer than 12 inputs.
+%    eif_spectrum:notDouble        an input is not a real double (freqs
+%                                  may be complex; its real part is used).
+%    eif_spectrum:badSize          "Frequency vector should be a Nx1
+%                                  vector." when freqs has neither one
+%                                  row nor one column.
+%    eif_spectrum:badInput         a scalar input is empty.
+%    eif_spectrum:badGrid          the parameters give no grid (see
+%                                  eif_rate).
+%
+%   Example (a neuron of eif_network, times in ms, result in Hz):
+%     cell = {-53, 4, 2, -65, -50, -30, 2, 10, -100, 0.01};
+%     r0 = eif_rate(cell{:});                    % spikes per ms
+%     f = (1:100)'/1000;                         % 1..100 Hz, in kHz
+%     S = 1000*eif_spectrum(f, cell{:}, r0);     % Hz
+%     plot(1000*f, S)
+%
+%   See also eif_rate, eif_response, eif_network.
+
+%!test
+%! % One grid point: no sweep, every value equals r0.
+%! assert(eif_spectrum([0.1; 0.2], -60, 3, 2, -65, -50, -30, 2, 10, -30.5, 1, 0.04), ...
+%!        [0.04; 0.04]);
+
+%!test
+%! assert(size(eif_spectrum(zeros(0, 1), -60, 3, 2, -65, -50, -30, 2, 10, -100, 0.1, 1)), [0 1]);
+
+%!error <Frequency vector should be a Nx1 vector.> ...
+%!   eif_spectrum(ones(2, 3), -60, 3, 2, -65, -50, -30, 2, 10, -100, 0.1, 1)
