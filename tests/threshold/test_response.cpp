@@ -1,0 +1,157 @@
+// Linear response of the rate to a modulation of E0.
+#include <cmath>
+#include <complex>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "threshold.h"
+#include "threshold_scratch.h"
+
+namespace {
+
+using Complex = std::complex<double>;
+
+const std::vector<double> kFreqs = {1e-3, 0.01, 0.05, 0.2, 1.0};
+
+TEST(LinearResponse, SinglePointGridGivesNegativeZero)
+{
+    EifCell c = typicalCell();
+    c.vlb = c.vth - 0.05;
+    for (const Complex& r : responseOf(c, 1.5, {0.0, 0.3, -2.0})) {
+        EXPECT_EQ(r.real(), 0.0);
+        EXPECT_TRUE(std::signbit(r.real()));
+        EXPECT_EQ(r.imag(), 0.0);
+        EXPECT_FALSE(std::signbit(r.imag()));
+    }
+}
+
+TEST(LinearResponse, ZeroFrequencyIsZeroOverZero)
+{
+    const Complex r = responseOf(typicalCell(), 1.0, {0.0})[0];
+    EXPECT_TRUE(std::isnan(r.real()));
+    EXPECT_TRUE(std::isnan(r.imag()));
+}
+
+TEST(LinearResponse, NegativeFrequencyGivesTheConjugate)
+{
+    std::vector<double> negative;
+    for (double f : kFreqs)
+        negative.push_back(-f);
+    const EifCell c = typicalCell();
+    const auto pos = responseOf(c, 1.0, kFreqs), neg = responseOf(c, 1.0, negative);
+    for (size_t i = 0; i < kFreqs.size(); ++i) {
+        EXPECT_EQ(neg[i].real(), pos[i].real()) << "f " << kFreqs[i];
+        EXPECT_EQ(neg[i].imag(), -pos[i].imag()) << "f " << kFreqs[i];
+    }
+}
+
+TEST(LinearResponse, LinearInE1)
+{
+    const EifCell c = typicalCell();
+    const auto once = responseOf(c, 0.75, kFreqs), twice = responseOf(c, 1.5, kFreqs);
+    for (size_t i = 0; i < kFreqs.size(); ++i) {
+        EXPECT_EQ(twice[i].real(), 2.0 * once[i].real());
+        EXPECT_EQ(twice[i].imag(), 2.0 * once[i].imag());
+    }
+}
+
+TEST(LinearResponse, EachFrequencyStandsAlone)
+{
+    const EifCell c = typicalCell();
+    const std::vector<double> freqs = {0.2, -0.05, 0.0, 3.0, 0.01};
+    const auto together = responseOf(c, 1.0, freqs);
+    const std::vector<double> reversed(freqs.rbegin(), freqs.rend());
+    const auto backwards = responseOf(c, 1.0, reversed);
+    for (size_t i = 0; i < freqs.size(); ++i) {
+        const Complex alone = responseOf(c, 1.0, {freqs[i]})[0];
+        const Complex back = backwards[freqs.size() - 1 - i];
+        EXPECT_TRUE(sameBits(together[i].real(), alone.real()) && sameBits(together[i].imag(), alone.imag()));
+        EXPECT_TRUE(sameBits(together[i].real(), back.real()) && sameBits(together[i].imag(), back.imag()));
+    }
+}
+
+TEST(LinearResponse, LowFrequencyLimitIsTheRateSlope)
+{
+    // r1 is the rate modulation per unit rate, so for f -> 0 it tends to the
+    // quasi-static E1*(dr0/dE0)/r0.
+    const EifCell c = typicalCell();
+    const double E1 = 0.5, h = 1e-3;
+    EifCell up = c, down = c;
+    up.E0 += h;
+    down.E0 -= h;
+    const double slope = (rateOf(up) - rateOf(down)) / (2.0 * h);
+    const double expected = E1 * slope / rateOf(c);
+    const Complex r = responseOf(c, E1, {1e-6})[0];
+    EXPECT_NEAR(r.real(), expected, 0.02 * expected);
+    EXPECT_LT(std::fabs(r.imag()), 1e-4 * expected);
+    // A rising mean input raises the rate and the response lags behind it.
+    EXPECT_GT(r.real(), 0.0);
+    EXPECT_LT(responseOf(c, E1, {0.01})[0].imag(), 0.0);
+}
+
+TEST(LinearResponse, ZeroDriftOnAGridPointLeavesNoNaN)
+{
+    EifCell c = typicalCell();
+    c.vth = 0.0;
+    c.vlb = -15.625;
+    c.dV = 0.78125;            // voltages -(20 - k)*0.78125, exact
+    c.VT = 0.0;
+    c.DeltaT = 1e-3;           // exponential underflows below VT
+    c.E0 = -5 * 0.78125;       // G = 0 exactly at point 15
+    c.vre = -14 * 0.78125;
+    c.sigma = 2.0;
+    ASSERT_EQ(driftFactor(c, buildGrid(c), c.E0), 0.0);
+    EifCell near = c;
+    near.E0 = c.E0 + 1e-9;
+    const auto r = responseOf(c, 1.0, kFreqs), rNear = responseOf(near, 1.0, kFreqs);
+    for (size_t i = 0; i < kFreqs.size(); ++i) {
+        ASSERT_TRUE(std::isfinite(r[i].real()) && std::isfinite(r[i].imag()));
+        EXPECT_LT(std::abs(r[i] - rNear[i]), 1e-5 * std::abs(r[i]));
+    }
+}
+
+// One frequency swept as its three problems read, every value recomputed
+// in the sweep itself, stationary pair and drift included.
+Complex directSweep(const EifCell& c, double E1, double f)
+{
+    const double pi = 3.141592653589793;
+    const ThresholdGrid g = buildGrid(c);
+    const double fc = c.tau_m * g.invSigma2;
+    const double w = ((c.dV * f) * 2) * pi, x = ((2 * f) * pi) * c.tauref;
+    Complex pR = 0, jR = 1, pS = 0, jS = 1, pE = 0, jE = 0;
+    double V = c.vth;
+    for (int k = g.top; k >= 1; --k) {
+        const double G = driftFactor(c, g, V), E = std::exp(c.dV * G);
+        const bool reset = isResetPoint(c, g, V);
+        Complex jR1(jR.real() - w * pR.imag(), jR.imag() + w * pR.real());
+        if (reset)
+            jR1 = Complex(jR1.real() - std::cos(x), std::sin(x) + jR1.imag());
+        const Complex pR1(densityStep(pR.real(), jR.real() * fc, G, E), densityStep(pR.imag(), jR.imag() * fc, G, E));
+        const Complex jS1(reset ? jS.real() - 1 : jS.real(), jS.imag());
+        const Complex pS1(densityStep(pS.real(), jS.real() * fc, G, E), densityStep(pS.imag(), jS.imag() * fc, G, E));
+        const Complex jE1(jE.real() - w * pE.imag(), jE.imag() + w * pE.real());
+        const Complex pE1(densityStep(pE.real(), ((jE.real() * c.tau_m) - (pS.real() * E1)) * g.invSigma2, G, E),
+                          densityStep(pE.imag(), ((jE.imag() * c.tau_m) - (pS.imag() * E1)) * g.invSigma2, G, E));
+        pR = pR1, jR = jR1, pS = pS1, jS = jS1, pE = pE1, jE = jE1;
+        V = V - c.dV;
+    }
+    const Complex a = jE, b = jR;
+    const double den = (b.imag() * b.imag()) + (b.real() * b.real());
+    return Complex(-((a.imag() * b.imag()) + (a.real() * b.real())) / den,
+                   ((a.real() * b.imag()) - (a.imag() * b.real())) / den);
+}
+
+TEST(LinearResponse, TabulatedSweepMatchesDirectSweepBitForBit)
+{
+    EifCell c = typicalCell();
+    c.dV = 0.5;  // a short grid keeps the direct sweep cheap
+    const std::vector<double> freqs = {0.003, 0.04, -0.3, 2.5};
+    const auto r = responseOf(c, 0.8, freqs);
+    for (size_t i = 0; i < freqs.size(); ++i) {
+        const Complex d = directSweep(c, 0.8, freqs[i]);
+        EXPECT_TRUE(sameBits(r[i].real(), d.real()) && sameBits(r[i].imag(), d.imag())) << "f " << freqs[i];
+    }
+}
+
+}  // namespace

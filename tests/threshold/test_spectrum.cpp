@@ -1,0 +1,136 @@
+// Power spectrum of the spike train.
+#include <cmath>
+#include <complex>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "threshold.h"
+#include "threshold_scratch.h"
+
+namespace {
+
+using Complex = std::complex<double>;
+
+const std::vector<double> kFreqs = {1e-3, 0.01, 0.05, 0.2, 1.0};
+
+TEST(SpikeTrainSpectrum, SinglePointGridGivesTheRate)
+{
+    EifCell c = typicalCell();
+    c.vlb = c.vth - 0.05;
+    for (double s : spectrumOf(c, {0.0, 0.3, -2.0, 17.0}, 0.037))
+        EXPECT_EQ(s, 0.037);
+}
+
+TEST(SpikeTrainSpectrum, NoReinjectionGivesTheRate)
+{
+    EifCell c = typicalCell();
+    c.vre = -65.0 + 0.05;  // halfway between two grid points
+    for (double s : spectrumOf(c, kFreqs, 0.0123))
+        EXPECT_EQ(s, 0.0123);
+}
+
+TEST(SpikeTrainSpectrum, ZeroFrequencyIsZeroOverZero)
+{
+    EXPECT_TRUE(std::isnan(spectrumOf(typicalCell(), {0.0}, 0.0123)[0]));
+}
+
+TEST(SpikeTrainSpectrum, EvenInFrequency)
+{
+    std::vector<double> negative;
+    for (double f : kFreqs)
+        negative.push_back(-f);
+    const auto pos = spectrumOf(typicalCell(), kFreqs, 0.0123);
+    const auto neg = spectrumOf(typicalCell(), negative, 0.0123);
+    for (size_t i = 0; i < kFreqs.size(); ++i)
+        EXPECT_EQ(neg[i], pos[i]) << "f " << kFreqs[i];
+}
+
+TEST(SpikeTrainSpectrum, EachFrequencyStandsAlone)
+{
+    const EifCell c = typicalCell();
+    const std::vector<double> freqs = {0.2, -0.05, 0.0, 3.0, 0.01};
+    const auto together = spectrumOf(c, freqs, 0.0123);
+    const auto backwards = spectrumOf(c, std::vector<double>(freqs.rbegin(), freqs.rend()), 0.0123);
+    for (size_t i = 0; i < freqs.size(); ++i) {
+        EXPECT_TRUE(sameBits(together[i], spectrumOf(c, {freqs[i]}, 0.0123)[0]));
+        EXPECT_TRUE(sameBits(together[i], backwards[freqs.size() - 1 - i]));
+    }
+}
+
+TEST(SpikeTrainSpectrum, ApproachesTheRateAtHighFrequency)
+{
+    // A renewal train looks Poisson at time scales far below its intervals;
+    // at low frequency this fairly regular cell has less power than that.
+    const EifCell c = typicalCell();
+    const double r0 = rateOf(c);
+    const auto s = spectrumOf(c, {0.001, 2.0, 5.0}, r0);
+    EXPECT_LT(s[0], r0);
+    EXPECT_GT(s[0], 0.0);
+    EXPECT_NEAR(s[1], r0, 1e-3 * r0);
+    EXPECT_NEAR(s[2], r0, 1e-3 * r0);
+}
+
+TEST(SpikeTrainSpectrum, ZeroDriftOnAGridPointLeavesNoNaN)
+{
+    EifCell c = typicalCell();
+    c.vth = 0.0;
+    c.vlb = -15.625;
+    c.dV = 0.78125;            // voltages -(20 - k)*0.78125, exact
+    c.VT = 0.0;
+    c.DeltaT = 1e-3;           // exponential underflows below VT
+    c.E0 = -5 * 0.78125;       // G = 0 exactly at point 15
+    c.vre = -14 * 0.78125;
+    c.sigma = 2.0;
+    ASSERT_EQ(driftFactor(c, buildGrid(c), c.E0), 0.0);
+    EifCell near = c;
+    near.E0 = c.E0 + 1e-9;
+    const double r0 = rateOf(c);
+    const auto s = spectrumOf(c, kFreqs, r0), sNear = spectrumOf(near, kFreqs, r0);
+    for (size_t i = 0; i < kFreqs.size(); ++i) {
+        ASSERT_TRUE(std::isfinite(s[i]));
+        EXPECT_NEAR(s[i], sNear[i], 1e-5 * r0);
+    }
+}
+
+// One frequency swept as its two problems read, G and E recomputed in the
+// sweep itself.
+double directSweep(const EifCell& c, double f, double r0)
+{
+    const double pi = 3.141592653589793;
+    const ThresholdGrid g = buildGrid(c);
+    Complex pT = 0, jT = 1, pQ = 0, jQ = 0;
+    double V = c.vth;
+    for (int k = g.top; k >= 1; --k) {
+        const double G = driftFactor(c, g, V), E = std::exp(c.dV * G);
+        const bool reset = isResetPoint(c, g, V);
+        const double w = ((f * c.dV) * 2) * pi;
+        const Complex jT1(jT.real() - w * pT.imag(), w * pT.real() + jT.imag());
+        const Complex pT1(densityStep(pT.real(), (jT.real() * c.tau_m) * g.invSigma2, G, E),
+                          densityStep(pT.imag(), (jT.imag() * c.tau_m) * g.invSigma2, G, E));
+        const double A = jQ.real() - w * pQ.imag(), B = w * pQ.real() + jQ.imag();
+        const Complex jQ1 = reset ? Complex(A - std::cos(((f * (-2.0)) * pi) * c.tauref),
+                                            std::sin(((f + f) * pi) * c.tauref) + B)
+                                  : Complex(A, B);
+        const Complex pQ1(densityStep(pQ.real(), (jQ.real() * c.tau_m) * g.invSigma2, G, E),
+                          densityStep(pQ.imag(), (jQ.imag() * c.tau_m) * g.invSigma2, G, E));
+        pT = pT1, jT = jT1, pQ = pQ1, jQ = jQ1;
+        V = V - c.dV;
+    }
+    const Complex a = jQ, b = jT;
+    const double num = ((-(a.real() * a.real() + a.imag() * a.imag())) - a.real() * b.real()) - a.imag() * b.imag();
+    const double den = (a.real() + b.real()) * (a.real() + b.real()) + (a.imag() + b.imag()) * (a.imag() + b.imag());
+    return ((num / den) * 2 + 1.0) * r0;
+}
+
+TEST(SpikeTrainSpectrum, TabulatedSweepMatchesDirectSweepBitForBit)
+{
+    EifCell c = typicalCell();
+    c.dV = 0.5;
+    const std::vector<double> freqs = {0.003, 0.04, -0.3, 2.5};
+    const auto s = spectrumOf(c, freqs, 0.02);
+    for (size_t i = 0; i < freqs.size(); ++i)
+        EXPECT_TRUE(sameBits(s[i], directSweep(c, freqs[i], 0.02))) << "f " << freqs[i];
+}
+
+}  // namespace
