@@ -61,7 +61,7 @@ function weights_refusals()
     {'ab'},            'eif_synapses_from_weights:badInput'
     {},                'eif_synapses_from_weights:notEnoughInputs'
   };
-  for c = 1:rows(cases)
+  for c = 1:size(cases, 1)
     args = cases{c, 1};
     expect_identifier(@() eif_synapses_from_weights(args{:}), cases{c, 2});
   end
@@ -140,7 +140,7 @@ function random_refusals()
     {[2 2], ones(2), [1 1i; 0 0]},        'eif_synapses_random:badInput'
     {[2 2], ones(2)},                     'eif_synapses_random:notEnoughInputs'
   };
-  for c = 1:rows(cases)
+  for c = 1:size(cases, 1)
     args = cases{c, 1};
     expect_identifier(@() eif_synapses_random(args{:}), cases{c, 2});
   end
