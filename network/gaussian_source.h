@@ -3,18 +3,22 @@
 //
 // The uniform stream is a template parameter so that the plug-in's inner loop
 // calls the C library's rand() directly (no indirect call per draw) while tests
-// feed a scripted stream through the same code.
+// feed a scripted stream through the same code. randn is instantiated for
+// LibcUniform and ScriptedUniform only.
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
 
 // The GNU C library's default rand() sequence (its additive feedback
-// generator in the default state), for platforms whose RAND_MAX is not
-// 2147483647: there the polar method as written would reject every attempt.
+// generator in the state that seed 1 gives), for platforms whose RAND_MAX is
+// not 2147483647: there the polar method as written would reject every
+// attempt. The last 31 words of the recurrence r[i] = r[i-3] + r[i-31]
+// (mod 2^32) are kept in a ring; each output is the newest word shifted right
+// by one.
 struct GlibcRandom {
-    uint32_t table[34 + 310 + 1];  // filled and advanced by glibcRandomNext
-    int32_t next = -1;             // -1: not yet seeded
+    uint32_t ring[31] = {};  // r[i-31] .. r[i-1], word r[j] at ring[j % 31]
+    int32_t position = -1;   // i % 31 for the next word; -1: not yet seeded
 };
 int32_t glibcRandomNext(GlibcRandom& g);
 
@@ -36,6 +40,23 @@ inline int32_t nextUniform(LibcUniform& u)
 #endif
 }
 
+// A fixed list of integers handed out in order and repeated from the start
+// once used up, with a count of every draw, so a test can say exactly which
+// integers the generator consumed.
+struct ScriptedUniform {
+    const int32_t* values = nullptr;  // length entries, each in 0 .. 2147483647
+    int32_t length = 0;               // at least 1
+    int32_t position = 0;             // index of the next value
+    int64_t draws = 0;                // integers handed out so far
+};
+inline int32_t nextUniform(ScriptedUniform& u)
+{
+    const int32_t value = u.values[u.position];
+    u.position = (u.position + 1 < u.length) ? u.position + 1 : 0;
+    ++u.draws;
+    return value;
+}
+
 template <class Uniform>
 struct GaussianSource {
     double X2 = 0.0;   // second deviate of the last pair, unscaled
@@ -43,5 +64,8 @@ struct GaussianSource {
     Uniform uniform;
 };
 
+// A normal deviate of mean mu and standard deviation sigma. Every other
+// request hands out the cached second deviate of the previous pair, scaled by
+// this request's own mu and sigma.
 template <class Uniform>
 double randn(GaussianSource<Uniform>& source, double mu, double sigma);

@@ -47,6 +47,8 @@ struct SynapseTable {
     const int32_t* wind = nullptr;   // Ntot+1 entries
     const int32_t* wpost = nullptr;  // 0-based target of each entry
     const double* wval = nullptr;    // weight of each entry
+    int32_t entryCount = -1;         // entries in both wpost and wval; -1 if not
+                                     // given. Only the core's debug checks use it
 };
 
 // Per-neuron state, Ntot entries each, caller-owned memory.
@@ -94,6 +96,38 @@ const char* simStatusMessage(SimStatus status);
 // Entries of the delay ring: (maxDelay+1)*Ntot, in 32-bit arithmetic. The
 // caller guarantees maxDelay >= 0 and that the product fits.
 int32_t networkFlagCount(const SimConfig& config);
+
+// Population of neuron l: the first m in 1 .. Npop with l < pinds[m] gives
+// m-1; -1 when there is none.
+int32_t lookupPopulation(int32_t l, const SimConfig& config, const PopulationTable& populations);
+
+// Every neuron at rest (V -65 mV, last spike at -100 ms, no current, no
+// count) in its population; vtInitFailed at the first neuron outside every
+// population, with the neurons after it left as they were.
+SimStatus initNetworkState(const SimConfig& config, const PopulationTable& populations,
+                           NetworkState& state);
+
+// Decays both currents of every neuron and integrates each free neuron by
+// one Euler-Maruyama step, drawing its private deviate in neuron order.
+// t: time of the step (ms); c: common increment of the step (mV);
+// sqrtDt: sqrt(dt).
+template <class Uniform>
+void updateMembranes(NetworkState& state, const SimConfig& config,
+                     const PopulationTable& populations, double t, double c, double sqrtDt,
+                     GaussianSource<Uniform>& source);
+
+// Threshold crossings, resets and scheduling, then the deliveries due at the
+// current slot: record, count (when t > tburnCut) and fan-out into Ie/Ii.
+void spikePass(NetworkState& state, DelayRing& ring, SpikeRecord& record,
+               const SynapseTable& synapses, const PopulationTable& populations,
+               const SimConfig& config, double t, double tburnCut);
+
+// Moves the ring to its next slot, modulo L.
+void advanceSlot(DelayRing& ring);
+
+// Spikes per second of every neuron over (int)Tburn .. (int)T, into rates
+// (Ntot entries).
+void computeRates(const NetworkState& state, const SimConfig& config, double* rates);
 
 // One whole run. result.rates must hold Ntot entries and result.record.times /
 // .ids maxns entries each (none when maxns <= 0); the core fills them.

@@ -1,0 +1,292 @@
+#include "network.h"
+
+#include <cassert>
+#include <cmath>
+
+#include "gaussian_source_impl.h"
+#include "int32_arith.h"
+
+namespace {
+
+constexpr double kRestPotential = -65.0;    // mV, every neuron at the start
+constexpr double kInitialLastSpike = -100.0;  // ms, as if a spike had come then
+constexpr double kLowerBound = -100.0;      // mV, floor of an updated potential
+
+// The EIF right-hand side times dt/tau_m, one rounding per operation in this
+// order; the currents are the values after this step's decay.
+inline double eifDrift(double V, double Ie, double Ii, int32_t p, double dt,
+                       const PopulationTable& populations)
+{
+    const double a = V - populations.EL[p];
+    const double b = (V - populations.VT[p]) / populations.DeltaT[p];
+    double s = std::exp(b) * populations.DeltaT[p];
+    s = s - a;
+    s = s + Ie;
+    s = s + Ii;
+    s = s + populations.mu_vec[p];
+    s = s * dt;
+    return s / populations.tau_m[p];
+}
+
+// Also maps NaN to the floor: the comparison is false for it.
+inline double boundBelow(double v)
+{
+    return v > kLowerBound ? v : kLowerBound;
+}
+
+// Slot in which a spike scheduled now falls due. Formed in 64 bits: equal to
+// the 32-bit (slot + delay) % L whenever that sum fits, and never overflowing.
+inline int32_t dueSlot(int32_t slot, int32_t delay, int32_t L)
+{
+    return static_cast<int32_t>((static_cast<int64_t>(slot) + delay) % L);
+}
+
+// Adds the spike of neuron m (of population p) to the currents of its targets:
+// entries wind[m] .. wind[m+1]-2; the bound is formed in 64 bits so an extreme
+// wind value cannot wrap it.
+inline void fanOut(NetworkState& state, const SynapseTable& synapses,
+                   const PopulationTable& populations, int32_t m, int32_t p)
+{
+    double* target = (p == 0) ? state.Ie : state.Ii;
+    const double tau = populations.taurise[p];
+    const int64_t end = static_cast<int64_t>(synapses.wind[m + 1]) - 1;
+    for (int64_t k = synapses.wind[m]; k < end; ++k) {
+        const int32_t post = synapses.wpost[k];
+        target[post] = target[post] + (synapses.wval[k] / tau);
+    }
+}
+
+inline void deliverSpike(NetworkState& state, SpikeRecord& record,
+                         const SynapseTable& synapses, const PopulationTable& populations,
+                         const SimConfig& config, int32_t m, int32_t p, double t,
+                         double tburnCut)
+{
+    state.lastSpike[m] = t;
+    if (record.ns < config.maxns) {
+        record.times[record.ns] = t;
+        record.ids[record.ns] = static_cast<double>(m);
+    }
+    // Once ns has reached INT32_MAX it is at or beyond every capacity, so
+    // holding it there changes no decision and avoids a signed overflow.
+    if (record.ns < INT32_MAX)
+        record.ns = record.ns + 1;
+    if (t > tburnCut)
+        state.count[m] = state.count[m] + 1;
+    fanOut(state, synapses, populations, m, p);
+}
+
+void clearFlags(int32_t* flags, int32_t n)
+{
+    for (int32_t k = 0; k < n; ++k)
+        flags[k] = 0;
+}
+
+void clearRecord(SpikeRecord& record, int32_t maxns)
+{
+    for (int32_t j = 0; j < maxns; ++j) {
+        record.times[j] = 0.0;
+        record.ids[j] = 0.0;
+    }
+    record.ns = 0;
+}
+
+#ifndef NDEBUG
+// What the caller guarantees; checked here only in debug builds.
+void checkPreconditions(const SimConfig& config, const PopulationTable& populations,
+                        const SynapseTable& synapses)
+{
+    assert(config.maxDelay >= 0 && config.maxDelay < INT32_MAX);
+    if (config.Ntot <= 0)
+        return;
+    assert(static_cast<int64_t>(config.maxDelay + 1) * config.Ntot <= INT32_MAX);
+    assert(populations.tauriseCount >= 1 && populations.tauriseCount >= config.Npop);
+    for (int32_t p = 0; p < config.Npop; ++p)
+        assert(populations.tauDelay[p] >= 0);
+    for (int32_t m = 0; m < config.Ntot; ++m) {
+        const int64_t first = synapses.wind[m];
+        const int64_t end = static_cast<int64_t>(synapses.wind[m + 1]) - 1;
+        if (first >= end)
+            continue;
+        assert(first >= 0);
+        assert(synapses.entryCount < 0 || end <= synapses.entryCount);
+        for (int64_t k = first; k < end; ++k)
+            assert(synapses.wpost[k] >= 0 && synapses.wpost[k] < config.Ntot);
+    }
+}
+#endif
+
+}  // namespace
+
+const char* simStatusMessage(SimStatus status)
+{
+    switch (status) {
+    case SimStatus::vtInitFailed:
+        return "vT initialization failed";
+    case SimStatus::ok:
+        break;
+    }
+    return "";
+}
+
+int32_t networkFlagCount(const SimConfig& config)
+{
+    return wrapMul32(wrapAdd32(config.maxDelay, 1), config.Ntot);
+}
+
+int32_t lookupPopulation(int32_t l, const SimConfig& config, const PopulationTable& populations)
+{
+    for (int32_t m = 1; m <= config.Npop; ++m) {
+        if (l < populations.pinds[m])
+            return m - 1;
+    }
+    return -1;
+}
+
+SimStatus initNetworkState(const SimConfig& config, const PopulationTable& populations,
+                           NetworkState& state)
+{
+    for (int32_t l = 0; l < config.Ntot; ++l) {
+        state.V[l] = kRestPotential;
+        state.lastSpike[l] = kInitialLastSpike;
+        const int32_t p = lookupPopulation(l, config, populations);
+        if (p < 0)
+            return SimStatus::vtInitFailed;
+        state.pop[l] = p;
+        state.Ie[l] = 0.0;
+        state.Ii[l] = 0.0;
+    }
+    for (int32_t l = 0; l < config.Ntot; ++l)
+        state.count[l] = 0;
+    return SimStatus::ok;
+}
+
+template <class Uniform>
+void updateMembranes(NetworkState& state, const SimConfig& config,
+                     const PopulationTable& populations, double t, double c, double sqrtDt,
+                     GaussianSource<Uniform>& source)
+{
+    const double dt = config.dt;
+    const double tauIe = populations.taurise[0];
+    // With a single time constant no population feeds Ii, which stays 0.
+    const bool hasIi = populations.tauriseCount >= 2;
+    const double tauIi = hasIi ? populations.taurise[1] : 0.0;
+    for (int32_t l = 0; l < config.Ntot; ++l) {
+        const int32_t p = state.pop[l];
+        state.Ie[l] = state.Ie[l] - (state.Ie[l] / tauIe) * dt;
+        if (hasIi)
+            state.Ii[l] = state.Ii[l] - (state.Ii[l] / tauIi) * dt;
+        if (!(t > state.lastSpike[l] + populations.tauref[p]))
+            continue;
+        const double drift = eifDrift(state.V[l], state.Ie[l], state.Ii[l], p, dt, populations);
+        const double g = randn(source, 0.0, 1.0);
+        const double noise = ((populations.sigma_vec[p] * g) * sqrtDt) / populations.tau_m[p];
+        const double v = ((drift + noise) + c) + state.V[l];
+        state.V[l] = boundBelow(v);
+    }
+}
+
+void spikePass(NetworkState& state, DelayRing& ring, SpikeRecord& record,
+               const SynapseTable& synapses, const PopulationTable& populations,
+               const SimConfig& config, double t, double tburnCut)
+{
+    const int32_t L = ring.L;
+    const int32_t slot = ring.slot;
+    for (int32_t m = 0; m < config.Ntot; ++m) {
+        const int32_t p = state.pop[m];
+        int32_t* own = ring.flags + static_cast<int64_t>(m) * L;
+        if (record.ns < config.maxns && state.V[m] > populations.vth[p]) {
+            state.V[m] = populations.vre[p];
+            own[dueSlot(slot, populations.tauDelay[p], L)] = 1;
+        }
+        if (own[slot] == 1) {
+            own[slot] = 0;
+            deliverSpike(state, record, synapses, populations, config, m, p, t, tburnCut);
+        }
+    }
+}
+
+void advanceSlot(DelayRing& ring)
+{
+    assert(ring.L >= 1);
+    ring.slot = static_cast<int32_t>((static_cast<int64_t>(ring.slot) + 1) % ring.L);
+}
+
+void computeRates(const NetworkState& state, const SimConfig& config, double* rates)
+{
+    const int32_t window = wrapSub32(truncateToInt32(config.T), truncateToInt32(config.Tburn));
+    const double d = static_cast<double>(window);
+    for (int32_t m = 0; m < config.Ntot; ++m)
+        rates[m] = (static_cast<double>(state.count[m]) * 1000.0) / d;
+}
+
+namespace {
+
+template <class Uniform>
+void runSteps(const SimConfig& config, const PopulationTable& populations,
+              const SynapseTable& synapses, GaussianSource<Uniform>& source,
+              NetworkState& state, DelayRing& ring, SpikeRecord& record)
+{
+    const double sqrtDt = std::sqrt(config.dt);
+    const double tburnCut = static_cast<double>(truncateToInt32(config.Tburn));
+    // The loop leaves at i == Nt rather than testing i <= Nt after ++i, which
+    // would overflow for Nt = INT32_MAX.
+    for (int32_t i = 1;; ++i) {
+        const double gc = randn(source, 0.0, 1.0);
+        if (config.Ntot > 0) {
+            const double t = static_cast<double>(i) * config.dt;
+            const double c = ((gc * config.sigma_common) * sqrtDt) / populations.tau_m[0];
+            updateMembranes(state, config, populations, t, c, sqrtDt, source);
+            spikePass(state, ring, record, synapses, populations, config, t, tburnCut);
+        }
+        advanceSlot(ring);
+        if (record.ns >= config.maxns || i == config.Nt)
+            break;
+    }
+}
+
+}  // namespace
+
+template <class Uniform>
+SimStatus simulateNetwork(const SimConfig& config, const PopulationTable& populations,
+                          const SynapseTable& synapses, GaussianSource<Uniform>& source,
+                          SimWorkspace& work, SimResult& result)
+{
+    NetworkState& state = work.state;
+    if (initNetworkState(config, populations, state) != SimStatus::ok)
+        return SimStatus::vtInitFailed;
+#ifndef NDEBUG
+    checkPreconditions(config, populations, synapses);
+#endif
+
+    DelayRing ring;
+    ring.L = wrapAdd32(config.maxDelay, 1);
+    ring.flags = work.flags;
+    ring.slot = 0;
+    clearFlags(ring.flags, networkFlagCount(config));
+
+    SpikeRecord& record = result.record;
+    clearRecord(record, config.maxns);
+
+    if (config.maxns > 0 && config.Nt > 0)
+        runSteps(config, populations, synapses, source, state, ring, record);
+
+    result.capacityReached = record.ns >= config.maxns;
+    if (config.Ntot > 0)
+        computeRates(state, config, result.rates);
+    return SimStatus::ok;
+}
+
+template void updateMembranes<LibcUniform>(NetworkState&, const SimConfig&,
+                                           const PopulationTable&, double, double, double,
+                                           GaussianSource<LibcUniform>&);
+template void updateMembranes<ScriptedUniform>(NetworkState&, const SimConfig&,
+                                               const PopulationTable&, double, double, double,
+                                               GaussianSource<ScriptedUniform>&);
+template SimStatus simulateNetwork<LibcUniform>(const SimConfig&, const PopulationTable&,
+                                                const SynapseTable&,
+                                                GaussianSource<LibcUniform>&, SimWorkspace&,
+                                                SimResult&);
+template SimStatus simulateNetwork<ScriptedUniform>(const SimConfig&, const PopulationTable&,
+                                                    const SynapseTable&,
+                                                    GaussianSource<ScriptedUniform>&,
+                                                    SimWorkspace&, SimResult&);

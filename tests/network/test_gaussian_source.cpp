@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "gaussian_source.h"
+
+namespace {
+
+double uniformOf(int32_t r)
+{
+    return (static_cast<double>(r) / 2147483647.0) * 2 - 1.0;
+}
+
+// The pair of unscaled deviates of an accepted attempt, written out here.
+struct Pair {
+    double first;
+    double second;
+};
+Pair polarPair(int32_t r1, int32_t r2)
+{
+    const double u1 = uniformOf(r1);
+    const double u2 = uniformOf(r2);
+    const double w = u1 * u1 + u2 * u2;
+    const double mult = std::sqrt((std::log(w) * -2.0) / w);
+    return {u1 * mult, u2 * mult};
+}
+
+GaussianSource<ScriptedUniform> sourceOver(const std::vector<int32_t>& script)
+{
+    GaussianSource<ScriptedUniform> source;
+    source.uniform.values = script.data();
+    source.uniform.length = static_cast<int32_t>(script.size());
+    return source;
+}
+
+// U1 ~ 0.3 and U2 ~ 0.4: W ~ 0.25, mult = sqrt(8 ln 4) ~ 3.3302184446.
+constexpr int32_t kR1 = 1395864371;
+constexpr int32_t kR2 = 1503238553;
+
+TEST(GaussianSource, FirstRequestDrawsAPairAndTheSecondHandsOutItsOtherHalf)
+{
+    const std::vector<int32_t> script = {kR1, kR2};
+    auto source = sourceOver(script);
+    const Pair pair = polarPair(kR1, kR2);
+
+    const double first = randn(source, 0.0, 1.0);
+    EXPECT_EQ(first, pair.first);
+    EXPECT_NEAR(first, 0.3 * 3.3302184446, 1e-8);
+    EXPECT_EQ(source.uniform.draws, 2);
+    EXPECT_EQ(source.call, 1);
+
+    // The cached half is scaled by the later request's own mu and sigma.
+    const double second = randn(source, 3.0, 2.0);
+    EXPECT_EQ(second, pair.second * 2.0 + 3.0);
+    EXPECT_NEAR(second, 0.4 * 3.3302184446 * 2.0 + 3.0, 1e-8);
+    EXPECT_EQ(source.uniform.draws, 2);
+    EXPECT_EQ(source.call, 0);
+    EXPECT_EQ(source.X2, pair.second);
+}
+
+TEST(GaussianSource, GeneratedDeviateIsScaledProductFirst)
+{
+    const std::vector<int32_t> script = {kR1, kR2};
+    auto source = sourceOver(script);
+    const Pair pair = polarPair(kR1, kR2);
+    EXPECT_EQ(randn(source, -1.25, 0.7), pair.first * 0.7 + -1.25);
+}
+
+TEST(GaussianSource, RejectsAttemptsOnOrOutsideTheUnitCircle)
+{
+    // 1073741824 gives U ~ 4.7e-10: with the other U exactly -1 or 1 the sum
+    // rounds to 1.0 and is rejected; with U = -1 + 9.3e-10 (integer 1) it is
+    // below 1 and accepted.
+    struct Case {
+        const char* what;
+        std::vector<int32_t> script;
+        int64_t draws;
+        int32_t r1;
+        int32_t r2;
+    };
+    const std::vector<Case> cases = {
+        {"0 as U1", {0, 1073741824, kR1, kR2}, 4, kR1, kR2},
+        {"2147483647 as U1", {2147483647, 1073741824, kR1, kR2}, 4, kR1, kR2},
+        {"0 as U2", {1073741824, 0, kR1, kR2}, 4, kR1, kR2},
+        {"2147483647 as U2", {1073741824, 2147483647, kR1, kR2}, 4, kR1, kR2},
+        {"both far out, then 0", {2147483000, 2147483000, 0, 0, kR1, kR2}, 6, kR1, kR2},
+        {"1 is inside", {1, 1073741824, kR1, kR2}, 2, 1, 1073741824},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto source = sourceOver(c.script);
+        const Pair pair = polarPair(c.r1, c.r2);
+        EXPECT_EQ(randn(source, 0.0, 1.0), pair.first);
+        EXPECT_EQ(source.uniform.draws, c.draws);
+        EXPECT_EQ(source.X2, pair.second);
+    }
+    EXPECT_EQ(uniformOf(0), -1.0);
+    EXPECT_EQ(uniformOf(2147483647), 1.0);
+}
+
+TEST(GaussianSource, ZeroSigmaGivesMuAndStillAdvances)
+{
+    const std::vector<int32_t> script = {kR1, kR2};
+    auto source = sourceOver(script);
+    EXPECT_EQ(randn(source, 5.0, 0.0), 5.0);
+    EXPECT_EQ(source.call, 1);
+    EXPECT_EQ(randn(source, 5.0, 0.0), 5.0);
+    EXPECT_EQ(source.call, 0);
+    EXPECT_EQ(source.uniform.draws, 2);
+    randn(source, 0.0, 1.0);
+    EXPECT_EQ(source.uniform.draws, 4);
+}
+
+TEST(GaussianSource, RequestsAlternateBetweenGeneratingAndCached)
+{
+    const std::vector<int32_t> script = {kR1, kR2, 536870912, 1181116006};
+    auto source = sourceOver(script);
+    const Pair a = polarPair(kR1, kR2);
+    const Pair b = polarPair(536870912, 1181116006);
+    const double expected[] = {a.first, a.second, b.first, b.second, a.first};
+    const int64_t draws[] = {2, 2, 4, 4, 6};
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(randn(source, 0.0, 1.0), expected[k]) << "request " << k;
+        EXPECT_EQ(source.uniform.draws, draws[k]) << "request " << k;
+    }
+}
+
+TEST(GlibcRandom, StartsWithTheLibrarysDefaultSequence)
+{
+    GlibcRandom g;
+    EXPECT_EQ(glibcRandomNext(g), 1804289383);
+    EXPECT_EQ(glibcRandomNext(g), 846930886);
+    EXPECT_EQ(glibcRandomNext(g), 1681692777);
+    EXPECT_EQ(glibcRandomNext(g), 1714636915);
+}
+
+// The library's generator restarted in its default state (seed 1).
+TEST(GlibcRandom, MatchesRandOverAMillionDraws)
+{
+    ASSERT_EQ(RAND_MAX, 2147483647) << "the comparison needs the GNU C library's rand()";
+    srand(1);
+    GlibcRandom g;
+    int mismatches = 0;
+    for (int k = 0; k < 1000000; ++k) {
+        const int expected = rand();
+        const int32_t got = glibcRandomNext(g);
+        if (got != expected && ++mismatches <= 3)
+            ADD_FAILURE() << "draw " << k << ": " << got << " instead of " << expected;
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(LibcUniform, DrawsFromRandItself)
+{
+    srand(1);
+    const int first = rand();
+    const int second = rand();
+    srand(1);
+    LibcUniform u;
+    EXPECT_EQ(nextUniform(u), first);
+    EXPECT_EQ(nextUniform(u), second);
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// A whole run of a small noisy network against a step-by-step calculation
+// written out here: the Euler-Maruyama update, the threshold, a list of
+// pending deliveries instead of a ring, the record and the rates.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "net_fixture.h"
+
+namespace {
+
+struct Expected {
+    std::vector<double> V, Ie, Ii, lastSpike, rates, times, ids;
+    std::vector<int32_t> count;
+    int32_t ns = 0;
+    size_t deviates = 0;
+};
+
+// Everything here is derived from the model's definition, without the core.
+Expected simulateByHand(const NetFixture& net, const std::vector<int32_t>& script,
+                        const std::vector<std::vector<std::pair<int32_t, double>>>& targets)
+{
+    const SimConfig& cfg = net.config;
+    const int n = cfg.Ntot;
+    const std::vector<double> g = referenceDeviates(script, 100000);
+    size_t next = 0;
+
+    std::vector<int> popOf(n);
+    for (int l = 0; l < n; ++l)
+        for (int p = 0; p < cfg.Npop; ++p)
+            if (l >= net.pinds[p] && l < net.pinds[p + 1])
+                popOf[l] = p;
+
+    Expected e;
+    e.V.assign(n, -65.0);
+    e.Ie.assign(n, 0.0);
+    e.Ii.assign(n, 0.0);
+    e.lastSpike.assign(n, -100.0);
+    e.count.assign(n, 0);
+    e.times.assign(cfg.maxns, 0.0);
+    e.ids.assign(cfg.maxns, 0.0);
+    const int ringLength = cfg.maxDelay + 1;
+    std::set<std::pair<int, int>> pending;  // (step due, neuron)
+    const double sqrtDt = std::sqrt(cfg.dt);
+    const double burnIn = std::trunc(cfg.Tburn);
+
+    for (int i = 1; i <= cfg.Nt; ++i) {
+        const double t = i * cfg.dt;
+        const double c = ((g[next++] * cfg.sigma_common) * sqrtDt) / net.tau_m[0];
+        for (int l = 0; l < n; ++l) {
+            const int p = popOf[l];
+            e.Ie[l] = e.Ie[l] - (e.Ie[l] / net.taurise[0]) * cfg.dt;
+            e.Ii[l] = e.Ii[l] - (e.Ii[l] / net.taurise[1]) * cfg.dt;
+            if (!(t > e.lastSpike[l] + net.tauref[p]))
+                continue;
+            double rhs = std::exp((e.V[l] - net.VT[p]) / net.DeltaT[p]) * net.DeltaT[p];
+            rhs = rhs - (e.V[l] - net.EL[p]);
+            rhs = rhs + e.Ie[l];
+            rhs = rhs + e.Ii[l];
+            rhs = rhs + net.mu[p];
+            const double drift = (rhs * cfg.dt) / net.tau_m[p];
+            const double noise = ((net.sigma[p] * g[next++]) * sqrtDt) / net.tau_m[p];
+            const double v = ((drift + noise) + c) + e.V[l];
+            e.V[l] = (v > -100.0) ? v : -100.0;  // NaN too
+        }
+        for (int m = 0; m < n; ++m) {
+            const int p = popOf[m];
+            if (e.ns < cfg.maxns && e.V[m] > net.vth[p]) {
+                e.V[m] = net.vre[p];
+                pending.insert({i + net.tauDelay[p] % ringLength, m});
+            }
+            if (pending.erase({i, m}) == 1) {
+                e.lastSpike[m] = t;
+                if (e.ns < cfg.maxns) {
+                    e.times[e.ns] = t;
+                    e.ids[e.ns] = m;
+                }
+                ++e.ns;
+                if (t > burnIn)
+                    ++e.count[m];
+                std::vector<double>& current = (p == 0) ? e.Ie : e.Ii;
+                for (const auto& [post, weight] : targets[m])
+                    current[post] = current[post] + weight / net.taurise[p];
+            }
+        }
+        if (e.ns >= cfg.maxns)
+            break;
+    }
+    e.deviates = next;
+    const double window = std::trunc(cfg.T) - std::trunc(cfg.Tburn);
+    for (int m = 0; m < n; ++m)
+        e.rates.push_back((e.count[m] * 1000.0) / window);
+    return e;
+}
+
+struct NetworkCase {
+    const char* what;
+    int32_t maxns;
+    double sigmaCommon;
+    double sigma;
+};
+
+TEST(SmallNetwork, WholeRunMatchesAStepByStepCalculation)
+{
+    const std::vector<NetworkCase> cases = {
+        {"noisy, room to spare", 1000, 2.0, 3.0},
+        {"noise off", 1000, 0.0, 0.0},
+        {"stops on a full record", 4, 2.0, 3.0},
+    };
+    const std::vector<int32_t> script = {1395864371, 1932735283, 536870912, 1181116006,
+                                         2000000000, 1000000000, 300000000, 1500000000,
+                                         1234567890, 987654321};
+    const std::vector<std::vector<std::pair<int32_t, double>>> targets = {
+        {{2, 4.0}, {1, 1.5}}, {{2, 2.5}}, {{0, -3.0}, {1, -2.0}}};
+    for (const NetworkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        NetFixture net;
+        PopulationParams excitatory;
+        excitatory.taurise = 3.0;
+        excitatory.tau_m = 10.0;
+        excitatory.EL = -65.0;
+        excitatory.VT = -50.0;
+        excitatory.DeltaT = 2.0;
+        excitatory.vth = -30.0;
+        excitatory.vre = -70.0;
+        excitatory.tauref = 1.5;
+        excitatory.mu = 30.0;
+        excitatory.sigma = c.sigma;
+        excitatory.tauDelay = 0;
+        PopulationParams inhibitory = excitatory;
+        inhibitory.taurise = 5.0;
+        inhibitory.tau_m = 8.0;
+        inhibitory.mu = 25.0;
+        inhibitory.tauDelay = 2;
+        net.addPopulation(excitatory, 2);
+        net.addPopulation(inhibitory, 1);
+        net.setSynapses(targets);
+        net.config.dt = 0.1;
+        net.config.Nt = 600;
+        net.config.T = 60.0;
+        net.config.Tburn = 10.5;
+        net.config.maxDelay = 3;
+        net.config.sigma_common = c.sigmaCommon;
+        net.config.maxns = c.maxns;
+
+        const Expected e = simulateByHand(net, script, targets);
+        auto source = scriptedSource(script);
+        ASSERT_EQ(net.run(source), SimStatus::ok);
+
+        ASSERT_GE(e.ns, 4) << "the network should spike";
+        EXPECT_EQ(net.result.record.ns, e.ns);
+        EXPECT_EQ(net.result.capacityReached, e.ns >= c.maxns);
+        EXPECT_EQ(net.times, e.times);
+        EXPECT_EQ(net.ids, e.ids);
+        EXPECT_EQ(net.V, e.V);
+        EXPECT_EQ(net.Ie, e.Ie);
+        EXPECT_EQ(net.Ii, e.Ii);
+        EXPECT_EQ(net.lastSpike, e.lastSpike);
+        EXPECT_EQ(net.count, e.count);
+        EXPECT_EQ(net.rates, e.rates);
+        EXPECT_EQ(static_cast<size_t>(deviatesDrawn(source)), e.deviates);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,307 @@
+// Threshold crossings, the delay ring, deliveries, the record and the rates.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "net_fixture.h"
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+TEST(ComputeRates, DividesByTheTruncatedWindow)
+{
+    struct Case {
+        double T;
+        double Tburn;
+        int32_t count;
+        double expected;
+    };
+    const std::vector<Case> cases = {
+        {950.9, 50.2, 45, 50.0},    // 1000 * 45 / 900
+        {950.9, 50.2, 0, 0.0},
+        {10.5, 10.9, 0, kNaN},      // 0 / 0
+        {10.5, 10.9, 3, kInf},
+        {5.0, 10.0, 0, -0.0},
+        {5.0, 10.0, 1, -200.0},
+        {100.0, -0.5, 2, 20.0},     // -0.5 truncates to 0
+        // NaN T truncates to INT32_MIN; minus 50 wraps to 2147483598.
+        {kNaN, 50.0, 1, 1000.0 / 2147483598.0},
+        {1.0, 3e9, 1, 1000.0 / -2147483647.0},  // 1 - INT32_MIN wraps
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "T " << c.T << " Tburn " << c.Tburn);
+        SimConfig config;
+        config.T = c.T;
+        config.Tburn = c.Tburn;
+        config.Ntot = 1;
+        int32_t count = c.count;
+        NetworkState state;
+        state.count = &count;
+        double rate = 7.0;
+        computeRates(state, config, &rate);
+        if (std::isnan(c.expected)) {
+            EXPECT_TRUE(std::isnan(rate));
+        } else {
+            EXPECT_EQ(rate, c.expected);
+            EXPECT_EQ(std::signbit(rate), std::signbit(c.expected));
+        }
+    }
+}
+
+TEST(Delivery, DelayIsTakenModuloTheRingLength)
+{
+    // maxDelay 5 (L = 6), dt 0.5. The neuron crosses in every free step from
+    // step 10; the first delivery, d = tauDelay mod 6 steps later, starts its
+    // refractory period, so it crosses in steps 10 .. 10+d and those spikes
+    // are delivered in steps 10+d .. 10+2d.
+    struct Case {
+        int32_t tauDelay;
+        std::vector<double> times;
+    };
+    const std::vector<Case> cases = {
+        {0, {5.0}},
+        {3, {6.5, 7.0, 7.5, 8.0}},
+        {5, {7.5, 8.0, 8.5, 9.0, 9.5, 10.0}},
+        {6, {5.0}},
+        {8, {6.0, 6.5, 7.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tauDelay);
+        NetFixture net;
+        PopulationParams p = lateSpiker();
+        p.tauDelay = c.tauDelay;
+        net.addPopulation(p, 1);
+        net.config.dt = 0.5;
+        net.config.maxDelay = 5;
+        net.config.Nt = 40;
+        auto source = scriptedSource(acceptingScript());
+        ASSERT_EQ(net.run(source), SimStatus::ok);
+        EXPECT_EQ(net.recordedTimes(), c.times);
+        EXPECT_EQ(net.lastSpike[0], c.times.back());
+        EXPECT_EQ(net.count[0], static_cast<int32_t>(c.times.size()));
+        for (double id : std::vector<double>(net.ids.begin(), net.ids.begin() + c.times.size()))
+            EXPECT_EQ(id, 0.0);
+        // Steps 1 .. 9 held (common draw only), then one private draw per
+        // free step, 10 .. 10+d, and none after the refractory period began.
+        const int64_t d = static_cast<int64_t>(c.times.size()) - 1;
+        EXPECT_EQ(deviatesDrawn(source), 40 + d + 1);
+    }
+}
+
+TEST(Delivery, OnlySpikesAfterTheTruncatedBurnInCount)
+{
+    // Tburn 50.7 truncates to 50: the delivery at 50.0 is recorded but not
+    // counted, the one at 50.5 counts.
+    NetFixture net;
+    net.addPopulation(everyStepSpiker(), 1);
+    net.config.dt = 0.5;
+    net.config.Nt = 101;
+    net.config.Tburn = 50.7;
+    net.config.T = 60.0;
+    net.config.maxns = 200;
+    auto source = scriptedSource(acceptingScript());
+    ASSERT_EQ(net.run(source), SimStatus::ok);
+    ASSERT_EQ(net.result.record.ns, 101);
+    EXPECT_EQ(net.times[99], 50.0);
+    EXPECT_EQ(net.times[100], 50.5);
+    EXPECT_EQ(net.count[0], 1);
+    EXPECT_EQ(net.rates[0], 100.0);  // 1 * 1000 / (60 - 50)
+    EXPECT_FALSE(net.result.capacityReached);
+    EXPECT_EQ(net.times[101], 0.0);
+}
+
+TEST(Delivery, RecordFullInMidPassStillDeliversButTestsNoMoreCrossings)
+{
+    // Neurons 0 and 1 cross in step 1 and fall due in step 2 (delay 1).
+    // Neuron 2 is held by its refractory period in step 1 and lifted above
+    // threshold by the update of step 2. With room for one spike: neuron 0's
+    // spike is recorded; neuron 1's is delivered unrecorded; neither neuron 1
+    // nor neuron 2 is tested for threshold in step 2, and the run ends.
+    NetFixture net;
+    PopulationParams a = lateSpiker();
+    a.tauref = 0.0;
+    a.tauDelay = 1;
+    PopulationParams b = lateSpiker();
+    b.tauref = 101.0;  // refractory while t <= 1
+    net.addPopulation(a, 2);
+    net.addPopulation(b, 1);
+    net.setSynapses({{}, {{2, 3.0}}, {}});
+    net.config.maxDelay = 1;
+    net.config.maxns = 1;
+    net.config.Nt = 10;
+    auto source = scriptedSource(acceptingScript());
+    ASSERT_EQ(net.run(source), SimStatus::ok);
+
+    EXPECT_TRUE(net.result.capacityReached);
+    EXPECT_EQ(net.result.record.ns, 2);
+    EXPECT_EQ(net.times[0], 2.0);
+    EXPECT_EQ(net.ids[0], 0.0);
+    EXPECT_EQ(net.V[0], -65.0);   // crossed again in step 2 and was reset
+    EXPECT_GT(net.V[1], -60.0);   // above threshold, not reset
+    EXPECT_GT(net.V[2], -60.0);
+    EXPECT_EQ(net.lastSpike[1], 2.0);
+    EXPECT_EQ(net.count[1], 1);
+    EXPECT_EQ(net.Ie[2], 3.0 / 2.0);
+    // Step 1: common, neurons 0 and 1; step 2: common and all three.
+    EXPECT_EQ(deviatesDrawn(source), 7);
+}
+
+TEST(Delivery, CapacityAndTheSpikesThatFillTheRecord)
+{
+    // One neuron that delivers in every step.
+    struct Case {
+        const char* what;
+        int32_t Nt;
+        int32_t maxns;
+        int32_t ns;
+        bool capacityReached;
+    };
+    const std::vector<Case> cases = {
+        {"fills in the last step", 5, 5, 5, true},
+        {"fills early and stops", 10, 5, 5, true},
+        {"room to spare", 5, 6, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NetFixture net;
+        net.addPopulation(everyStepSpiker(), 1);
+        net.config.Nt = c.Nt;
+        net.config.maxns = c.maxns;
+        auto source = scriptedSource(acceptingScript());
+        ASSERT_EQ(net.run(source), SimStatus::ok);
+        EXPECT_EQ(net.result.record.ns, c.ns);
+        EXPECT_EQ(net.result.capacityReached, c.capacityReached);
+        EXPECT_EQ(deviatesDrawn(source), 2 * c.ns);
+        for (int32_t j = 0; j < c.maxns; ++j) {
+            EXPECT_EQ(net.times[j], j < c.ns ? j + 1.0 : 0.0);
+            EXPECT_EQ(net.ids[j], 0.0);
+        }
+    }
+}
+
+TEST(Delivery, SpikesDueTogetherAreRecordedInNeuronOrderAndTheRestStaysZero)
+{
+    NetFixture net;
+    net.addPopulation(lateSpiker(), 2);
+    net.config.dt = 0.5;
+    net.config.Nt = 20;
+    net.config.maxns = 3;
+    auto source = scriptedSource(acceptingScript());
+    ASSERT_EQ(net.run(source), SimStatus::ok);
+    EXPECT_FALSE(net.result.capacityReached);
+    EXPECT_EQ(net.times, (std::vector<double>{5.0, 5.0, 0.0}));
+    EXPECT_EQ(net.ids, (std::vector<double>{0.0, 1.0, 0.0}));
+}
+
+TEST(SpikePass, FanOutThroughAllButTheLastEntryScaledByThePresynapticTaurise)
+{
+    // Neurons: 0 in population 0, 1 .. 3 in population 1, 4 in population 2.
+    // Neuron 0 owns entries 4 .. 6 (6 is never delivered), neuron 1 only
+    // entry 7 (wind[2] = wind[1] + 1: nothing), neurons 2 and 3 none, neuron 4
+    // entries 8 .. 9. Neurons 0, 1 and 4 are due now.
+    NetFixture net;
+    PopulationParams p0, p1, p2;
+    p0.taurise = 2.0;
+    p1.taurise = 4.0;
+    p2.taurise = 8.0;
+    net.addPopulation(p0, 1);
+    net.addPopulation(p1, 3);
+    net.addPopulation(p2, 1);
+    net.wind = {4, 7, 8, 8, 8, 10};
+    net.wpost = {0, 0, 0, 0, 2, 3, 0, 0, 2, 0};
+    net.wval = {1e300, 1e300, 1e300, 1e300, 3.0, 5.0, 1e300, 1e300, 7.0, 1e300};
+    net.config.maxDelay = 2;
+    net.config.maxns = 10;
+    net.prepareMemory();
+    const PopulationTable populations = net.table();
+    const SynapseTable synapses = net.synapses();
+    ASSERT_EQ(initNetworkState(net.config, populations, net.work.state), SimStatus::ok);
+    for (int32_t& f : net.flags)
+        f = 0;
+    DelayRing ring{3, net.flags.data(), 1};
+    for (int32_t m : {0, 1, 4})
+        net.flags[m * 3 + 1] = 1;
+    SpikeRecord& record = net.result.record;
+    record.ns = 0;
+
+    spikePass(net.work.state, ring, record, synapses, populations, net.config, 1.0, 0.0);
+
+    EXPECT_EQ(record.ns, 3);
+    EXPECT_EQ(std::vector<double>(net.ids.begin(), net.ids.begin() + 3),
+              (std::vector<double>{0.0, 1.0, 4.0}));
+    for (int32_t m : {0, 1, 4}) {
+        EXPECT_EQ(net.flags[m * 3 + 1], 0);
+        EXPECT_EQ(net.lastSpike[m], 1.0);
+        EXPECT_EQ(net.count[m], 1);
+    }
+    EXPECT_EQ(net.Ie[0], 0.0);
+    EXPECT_EQ(net.Ie[2], 3.0 / 2.0);
+    EXPECT_EQ(net.Ie[3], 5.0 / 2.0);
+    EXPECT_EQ(net.Ii[2], 7.0 / 8.0);
+    EXPECT_EQ(net.Ii[3], 0.0);
+    EXPECT_EQ(net.Ii[0], 0.0);
+
+    // The next update decays Ii[2] with taurise[1], not with the sender's 8.
+    net.lastSpike[2] = 100.0;  // refractory: no draw needed
+    auto source = scriptedSource(acceptingScript());
+    updateMembranes(net.work.state, net.config, populations, 2.0, 0.0, 1.0, source);
+    EXPECT_EQ(net.Ii[2], 0.875 - (0.875 / 4.0) * 1.0);
+    EXPECT_EQ(net.Ie[2], 1.5 - (1.5 / 2.0) * 1.0);
+}
+
+TEST(SpikePass, CrossingIgnoresRefractorinessAndNaN)
+{
+    struct Case {
+        double V;
+        double lastSpike;
+        bool crosses;
+    };
+    const std::vector<Case> cases = {
+        {-40.0, 1.0, true},   // refractory, above threshold: crosses
+        {-50.0, -100.0, false},  // equal to threshold: strict test
+        {kNaN, -100.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.V);
+        NetFixture net;
+        PopulationParams p;
+        p.tauDelay = 2;
+        net.addPopulation(p, 1);
+        net.config.maxDelay = 2;
+        net.prepareMemory();
+        const PopulationTable populations = net.table();
+        const SynapseTable synapses = net.synapses();
+        ASSERT_EQ(initNetworkState(net.config, populations, net.work.state), SimStatus::ok);
+        for (int32_t& f : net.flags)
+            f = 0;
+        net.V[0] = c.V;
+        net.lastSpike[0] = c.lastSpike;
+        DelayRing ring{3, net.flags.data(), 2};
+        net.result.record.ns = 0;
+        spikePass(net.work.state, ring, net.result.record, synapses, populations, net.config,
+                  1.0, 0.0);
+        // Scheduled at (2 + 2) mod 3 = 1.
+        EXPECT_EQ(net.flags, (std::vector<int32_t>{0, c.crosses ? 1 : 0, 0}));
+        EXPECT_EQ(net.V[0] == -65.0, c.crosses);
+        EXPECT_EQ(net.result.record.ns, 0);
+    }
+}
+
+TEST(AdvanceSlot, WrapsAtTheRingLength)
+{
+    DelayRing ring{3, nullptr, 0};
+    const int32_t expected[] = {1, 2, 0, 1};
+    for (int32_t s : expected) {
+        advanceSlot(ring);
+        EXPECT_EQ(ring.slot, s);
+    }
+    DelayRing single{1, nullptr, 0};
+    advanceSlot(single);
+    EXPECT_EQ(single.slot, 0);
+}
+
+}  // namespace
