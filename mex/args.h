@@ -8,12 +8,14 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 
 #include "mex.h"
 
 // Ends the call with identifier "<plugin>:<reason>" and the message as given
 // (printf-style). Does not return.
-[[noreturn]] void failCall(const char* plugin, const char* reason, const char* format, ...);
+[[noreturn]] void failCall(const char* plugin, const char* reason, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 
 // Ends the call unless at least `needed` inputs were passed ("notEnoughInputs").
 void requireInputs(const char* plugin, int nrhs, int needed);
@@ -25,7 +27,8 @@ bool eitherDimIs(const mxArray* a, int32_t n);
 bool bothDimsAre(const mxArray* a, int32_t n);
 
 // A full (non-sparse) double array, real or complex; its real data. Any other
-// class ends the call ("notDouble"), naming the input.
+// class ends the call ("notDouble"), naming the input: pass a name that says
+// which input it is, e.g. "taurise (input 10)".
 const double* realDoubleData(const char* plugin, const mxArray* a, const char* name);
 
 // The first element as a double (the host's mxGetScalar), and that value
@@ -33,6 +36,33 @@ const double* realDoubleData(const char* plugin, const mxArray* a, const char* n
 double scalarInput(const mxArray* a);
 int32_t truncatedScalarInput(const mxArray* a);
 
-// The elements of the copy that the host function "int32" makes of the input.
-// Classes the conversion cannot take are refused first ("notNumeric").
+// The first element of a real, full, nonempty double array. Any other class
+// ends the call ("notDouble") and an empty one too ("badInput"), naming the
+// input, before the host is asked for the value.
+double realScalarInput(const char* plugin, const mxArray* a, const char* name);
+
+// The elements of the copy that the host function "int32" makes of the input;
+// the copy is left to the host. Classes the conversion cannot take (complex,
+// sparse, cell, struct, function handle) are refused first ("notNumeric"), and
+// a result that is not a full int32 array of as many elements ends the call
+// ("internal") before its data is read.
 const int32_t* int32Copy(const char* plugin, const mxArray* a, const char* name);
+
+// A C++ exception caught around a core call, kept in a record without a
+// destructor so that the error call can be made after the catch block ends:
+//   CoreFault fault;
+//   try { ... core ... } catch (const std::exception& e) { noteCoreFault(fault, e); }
+//   failOnCoreFault(plugin, fault);  // returns when nothing was caught
+struct CoreFault {
+    int kind = 0;  // 0 nothing caught, 1 std::bad_alloc, 2 any other std::exception
+    char what[160] = {};
+};
+void noteCoreFault(CoreFault& fault, const std::exception& e);
+// Ends the call with "outOfMemory" or "internal" when a fault was noted.
+void failOnCoreFault(const char* plugin, const CoreFault& fault);
+
+// The export every plug-in has: the release and API version it was built for.
+// A MATLAB build gets it from MATLAB's own version file instead.
+#ifndef MATLAB_MEX_FILE
+extern "C" void mexfilerequiredapiversion(uint32_t* buildRelease, uint32_t* targetApiVersion);
+#endif

@@ -1,0 +1,165 @@
+#include "args.h"
+
+#include "int32_arith.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Text of the host's error call, long enough for every message of the toolkit.
+constexpr int messageCapacity = 512;
+constexpr int idCapacity = 96;
+
+// What a class check says the input is, for the refusal message.
+const char* describeClass(const mxArray* a)
+{
+    if (mxIsSparse(a))
+        return "sparse";
+    if (mxIsComplex(a) && !mxIsDouble(a))
+        return "complex";
+    switch (mxGetClassID(a)) {
+    case mxCELL_CLASS: return "a cell array";
+    case mxSTRUCT_CLASS: return "a struct";
+    case mxFUNCTION_CLASS: return "a function handle";
+    case mxLOGICAL_CLASS: return "logical";
+    case mxCHAR_CLASS: return "char";
+    case mxSINGLE_CLASS: return "single";
+    case mxINT8_CLASS: return "int8";
+    case mxUINT8_CLASS: return "uint8";
+    case mxINT16_CLASS: return "int16";
+    case mxUINT16_CLASS: return "uint16";
+    case mxINT32_CLASS: return "int32";
+    case mxUINT32_CLASS: return "uint32";
+    case mxINT64_CLASS: return "int64";
+    case mxUINT64_CLASS: return "uint64";
+    default: return "of an unsupported class";
+    }
+}
+
+// What "int32" cannot convert; the host would refuse it with its own error.
+const char* int32Obstacle(const mxArray* a)
+{
+    switch (mxGetClassID(a)) {
+    case mxCELL_CLASS: return "a cell array";
+    case mxSTRUCT_CLASS: return "a struct";
+    case mxFUNCTION_CLASS: return "a function handle";
+    case mxUNKNOWN_CLASS:
+    case mxVOID_CLASS: return "of an unsupported class";
+    default: break;
+    }
+    if (mxIsSparse(a))
+        return "sparse";
+    if (mxIsComplex(a))
+        return "complex";
+    return nullptr;
+}
+
+}  // namespace
+
+void failCall(const char* plugin, const char* reason, const char* format, ...)
+{
+    char id[idCapacity];
+    std::snprintf(id, sizeof id, "%s:%s", plugin, reason);
+    char message[messageCapacity];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    mexErrMsgIdAndTxt(id, "%s", message);
+    // The host's error call does not return (it unwinds or jumps out).
+    __builtin_unreachable();
+}
+
+void requireInputs(const char* plugin, int nrhs, int needed)
+{
+    if (nrhs < needed)
+        failCall(plugin, "notEnoughInputs", "%d inputs are needed, %d were given", needed, nrhs);
+}
+
+int32_t rows32(const mxArray* a)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(mxGetM(a)));
+}
+
+int32_t cols32(const mxArray* a)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(mxGetN(a)));
+}
+
+bool eitherDimIs(const mxArray* a, int32_t n)
+{
+    return rows32(a) == n || cols32(a) == n;
+}
+
+bool bothDimsAre(const mxArray* a, int32_t n)
+{
+    return rows32(a) == n && cols32(a) == n;
+}
+
+const double* realDoubleData(const char* plugin, const mxArray* a, const char* name)
+{
+    if (!mxIsDouble(a) || mxIsSparse(a))
+        failCall(plugin, "notDouble", "%s must be a full double array; it is %s", name, describeClass(a));
+    return mxGetPr(a);
+}
+
+double scalarInput(const mxArray* a)
+{
+    return mxGetScalar(a);
+}
+
+int32_t truncatedScalarInput(const mxArray* a)
+{
+    return truncateToInt32(mxGetScalar(a));
+}
+
+double realScalarInput(const char* plugin, const mxArray* a, const char* name)
+{
+    if (!mxIsDouble(a) || mxIsSparse(a) || mxIsComplex(a))
+        failCall(plugin, "notDouble", "%s must be a real double scalar; it is %s", name,
+                 mxIsDouble(a) && !mxIsSparse(a) ? "complex" : describeClass(a));
+    if (mxIsEmpty(a))
+        failCall(plugin, "badInput", "%s must be a real double scalar; it is empty", name);
+    return mxGetScalar(a);
+}
+
+const int32_t* int32Copy(const char* plugin, const mxArray* a, const char* name)
+{
+    const char* obstacle = int32Obstacle(a);
+    if (obstacle != nullptr)
+        failCall(plugin, "notNumeric", "%s must be a real numeric array to convert to int32; it is %s", name,
+                 obstacle);
+    mxArray* in[1] = {const_cast<mxArray*>(a)};
+    mxArray* out[1] = {nullptr};
+    mexCallMATLAB(1, out, 1, in, "int32");
+    const mxArray* copy = out[0];
+    if (copy == nullptr || mxGetClassID(copy) != mxINT32_CLASS || mxIsSparse(copy) || mxIsComplex(copy) ||
+        mxGetNumberOfElements(copy) != mxGetNumberOfElements(a))
+        failCall(plugin, "internal", "the host's int32 gave no full int32 copy of %s", name);
+    return static_cast<const int32_t*>(mxGetData(copy));
+}
+
+void noteCoreFault(CoreFault& fault, const std::exception& e)
+{
+    fault.kind = dynamic_cast<const std::bad_alloc*>(&e) != nullptr ? 1 : 2;
+    std::snprintf(fault.what, sizeof fault.what, "%s", e.what());
+}
+
+void failOnCoreFault(const char* plugin, const CoreFault& fault)
+{
+    if (fault.kind == 1)
+        failCall(plugin, "outOfMemory", "out of memory");
+    if (fault.kind == 2)
+        failCall(plugin, "internal", "internal error: %s", fault.what);
+}
+
+#ifndef MATLAB_MEX_FILE
+extern "C" void mexfilerequiredapiversion(uint32_t* buildRelease, uint32_t* targetApiVersion)
+{
+    *buildRelease = 0x2019A;
+    *targetApiVersion = 0x07300000;
+}
+#endif
