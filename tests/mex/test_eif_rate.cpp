@@ -1,0 +1,120 @@
+// eif_rate on the host layer: refusals, their order, and the result.
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "threshold_gateway_fixture.h"
+
+namespace {
+
+using namespace gateway_test;
+
+const char* const kNames[] = {"E0", "sigma", "tauref", "vre", "VT", "vth", "DeltaT", "tau_m", "vlb", "dV"};
+
+std::string scalarRefusal(size_t slot, const std::string& what)
+{
+    return std::string(kNames[slot]) + " (input " + std::to_string(slot) + ") must be a real double scalar; it is " +
+           what;
+}
+
+double coreRate(const EifCell& c)
+{
+    std::vector<double> density(static_cast<size_t>(buildGrid(c).n)), flux(density.size());
+    return stationaryRate(c, density.data(), flux.data());
+}
+
+TEST(EifRateGateway, TooFewInputs)
+{
+    const Inputs in = rateInputs(typicalCell());
+    for (size_t given : {0u, 1u, 9u}) {
+        const auto r = host::callMex(mexFunction, 1, in.pointers(given));
+        expectFailure(r, "eif_rate:notEnoughInputs", "10 inputs are needed, " + std::to_string(given) + " were given");
+    }
+}
+
+TEST(EifRateGateway, RefusesScalarsThatAreNotRealDoubles)
+{
+    for (size_t slot = 0; slot < 10; ++slot) {
+        for (const BadClass& bad : badClasses()) {
+            Inputs in = rateInputs(typicalCell());
+            in.replace(slot, bad.make());
+            SCOPED_TRACE(testing::Message() << "slot " << slot << ": " << bad.what);
+            expectFailure(call(in), "eif_rate:notDouble", scalarRefusal(slot, bad.what));
+        }
+        Inputs in = rateInputs(typicalCell());
+        in.replace(slot, host::complexMatrix(1, 1, {1.0}, {2.0}));
+        expectFailure(call(in), "eif_rate:notDouble", scalarRefusal(slot, "complex"));
+        in.replace(slot, host::emptyDouble(0, 1));
+        expectFailure(call(in), "eif_rate:badInput", scalarRefusal(slot, "empty"));
+    }
+}
+
+TEST(EifRateGateway, FirstBadInputIsReported)
+{
+    Inputs in = rateInputs(typicalCell());
+    in.replace(7, host::cellArray(1, 1));
+    in.replace(3, host::emptyDouble());
+    in.replace(8, host::doubleScalar(1e6));  // no grid either
+    expectFailure(call(in), "eif_rate:badInput", scalarRefusal(3, "empty"));
+}
+
+TEST(EifRateGateway, RefusesParametersThatGiveNoGrid)
+{
+    struct Case {
+        double vth, vlb, dV;
+        const char* values;
+    };
+    const Case cases[] = {
+        {-10.0, 0.0, 0.1, "vth = -10, vlb = 0, dV = 0.1"},
+        {-10.0, -9.0, 1.0, "vth = -10, vlb = -9, dV = 1"},  // exactly -1
+        {-10.0, -100.0, 0.0, "vth = -10, vlb = -100, dV = 0"},
+        {-10.0, -100.0, NAN, "vth = -10, vlb = -100, dV = nan"},
+        {0.0, -3e9, 1.0, "vth = 0, vlb = -3000000000, dV = 1"},
+    };
+    for (const Case& t : cases) {
+        EifCell c = typicalCell();
+        c.vth = t.vth;
+        c.vlb = t.vlb;
+        c.dV = t.dV;
+        expectFailure(call(rateInputs(c)), "eif_rate:badGrid",
+                      std::string("no valid threshold point: (vth - vlb)/dV must be above -1 and below "
+                                  "2147483647 (") + t.values + ")");
+    }
+}
+
+TEST(EifRateGateway, ReturnsTheCoreRate)
+{
+    EifCell single = typicalCell();
+    single.vlb = single.vth - 0.05;  // one grid point: 1/tauref
+    EifCell typical = typicalCell();
+    for (const EifCell& c : {single, typical}) {
+        const int before = host::liveArrays();
+        const auto r = call(rateInputs(c));
+        ASSERT_FALSE(r.failed) << r.errorId << " " << r.message;
+        ASSERT_EQ(r.outputs.size(), 1u);
+        const mxArray* out = r.outputs[0].get();
+        EXPECT_EQ(mxGetM(out), 1u);
+        EXPECT_EQ(mxGetN(out), 1u);
+        EXPECT_FALSE(mxIsComplex(out));
+        const double expected = coreRate(c);
+        const double got = host::realValues(out)[0];
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0);
+        EXPECT_EQ(host::liveArrays(), before + 1);  // the output alone
+    }
+    EXPECT_EQ(host::realValues(call(rateInputs(single)).outputs[0].get())[0], 0.5);
+}
+
+TEST(EifRateGateway, ExtraInputsAndNoOutputSlots)
+{
+    Inputs in = rateInputs(typicalCell());
+    in.arrays.push_back(host::cellArray(1, 1));  // past the last input read: ignored
+    const auto r = host::callMex(mexFunction, 0, in.pointers());
+    ASSERT_FALSE(r.failed) << r.message;
+    ASSERT_EQ(r.outputs.size(), 1u);
+    EXPECT_EQ(host::realValues(r.outputs[0].get())[0], coreRate(typicalCell()));
+}
+
+}  // namespace

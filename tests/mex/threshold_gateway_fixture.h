@@ -1,0 +1,109 @@
+// Shared by the host-layer tests of eif_rate, eif_response and eif_spectrum:
+// a realistic cell as input arrays, and calls that replace one input.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host.h"
+#include "mex.h"
+#include "threshold.h"
+
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
+
+namespace gateway_test {
+
+// mV and ms; a rate of about 12 spikes/s.
+inline EifCell typicalCell()
+{
+    EifCell c;
+    c.E0 = -55.0;
+    c.sigma = 5.0;
+    c.tauref = 2.0;
+    c.vre = -65.0;
+    c.VT = -50.0;
+    c.vth = -10.0;
+    c.DeltaT = 2.0;
+    c.tau_m = 10.0;
+    c.vlb = -100.0;
+    c.dV = 0.1;
+    return c;
+}
+
+inline std::vector<double> cellValues(const EifCell& c)
+{
+    return {c.E0, c.sigma, c.tauref, c.vre, c.VT, c.vth, c.DeltaT, c.tau_m, c.vlb, c.dV};
+}
+
+// The inputs of one call, owned by the test; any slot can be replaced.
+struct Inputs {
+    std::vector<host::Array> arrays;
+
+    void replace(size_t slot, host::Array a) { arrays[slot] = std::move(a); }
+    std::vector<const mxArray*> pointers(size_t count) const
+    {
+        std::vector<const mxArray*> p;
+        for (size_t i = 0; i < count && i < arrays.size(); ++i)
+            p.push_back(arrays[i].get());
+        return p;
+    }
+    std::vector<const mxArray*> pointers() const { return pointers(arrays.size()); }
+};
+
+// eif_rate's ten scalars.
+inline Inputs rateInputs(const EifCell& c)
+{
+    Inputs in;
+    for (double v : cellValues(c))
+        in.arrays.push_back(host::doubleScalar(v));
+    return in;
+}
+
+// freqs, the ten scalars, and the twelfth scalar (E1 or r0).
+inline Inputs frequencyInputs(host::Array freqs, const EifCell& c, double last)
+{
+    Inputs in;
+    in.arrays.push_back(std::move(freqs));
+    for (double v : cellValues(c))
+        in.arrays.push_back(host::doubleScalar(v));
+    in.arrays.push_back(host::doubleScalar(last));
+    return in;
+}
+
+inline host::CallResult call(const Inputs& in, int nlhs = 1)
+{
+    return host::callMex(mexFunction, nlhs, in.pointers());
+}
+
+inline void expectFailure(const host::CallResult& r, const std::string& id, const std::string& message)
+{
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(r.errorId, id);
+    EXPECT_EQ(r.message, message);
+    EXPECT_TRUE(r.outputs.empty());
+}
+
+// The input classes a plug-in must refuse where it reads doubles, with the
+// word the refusal uses for each.
+struct BadClass {
+    const char* what;
+    host::Array (*make)();
+};
+
+inline std::vector<BadClass> badClasses()
+{
+    return {
+        {"single", [] { return host::singleMatrix(1, 1, {1.0f}); }},
+        {"int32", [] { return host::int32Matrix(1, 1, {1}); }},
+        {"logical", [] { return host::logicalMatrix(1, 1, {true}); }},
+        {"char", [] { return host::charRow("x"); }},
+        {"a cell array", [] { return host::cellArray(1, 1); }},
+        {"a struct", [] { return host::structArray(1, 1); }},
+        {"a function handle", [] { return host::functionHandle(); }},
+        {"sparse", [] { return host::sparseMatrix(1, 1, {1.0}); }},
+    };
+}
+
+}  // namespace gateway_test
