@@ -1,0 +1,114 @@
+function tests = test_eif_response()
+  tests = {@row_and_column_give_the_same_complex_column, @scalar_frequency_gives_1x1, ...
+           @empty_frequencies_give_an_empty_column, @one_point_grid_gives_negative_zero, ...
+           @zero_frequency_is_nan, @negative_frequency_gives_the_conjugate, @linear_in_E1, ...
+           @static_limit_is_the_rate_slope, @complex_frequencies_are_read_for_their_real_part, ...
+           @refuses_2x3_freqs, @refuses_too_few_inputs, @refuses_freqs_that_are_not_double, ...
+           @refuses_parameters_without_a_grid};
+end
+
+function c = typical_cell()
+  c = {-55, 5, 2, -65, -50, -10, 2, 10, -100, 0.1};
+end
+
+function row_and_column_give_the_same_complex_column()
+  c = typical_cell();
+  f = [0.001 0.01 0.1 1];
+  r_row = eif_response(f, c{:}, 1);
+  r_col = eif_response(f', c{:}, 1);
+  assert(size(r_row), [4 1]);
+  assert(iscomplex(r_row));
+  assert(isequal(r_row, r_col));
+  % The rate lags the input: negative phase.
+  assert(all(imag(r_row) < 0));
+end
+
+function scalar_frequency_gives_1x1()
+  c = typical_cell();
+  r = eif_response(0.05, c{:}, 1);
+  assert(size(r), [1 1]);
+  r3 = eif_response([0.2 0.05 0.3], c{:}, 1);
+  assert(isequal(r3(2), r));
+end
+
+function empty_frequencies_give_an_empty_column()
+  c = typical_cell();
+  assert(size(eif_response(zeros(0, 1), c{:}, 1)), [0 1]);
+  assert(size(eif_response(zeros(1, 0), c{:}, 1)), [0 1]);
+end
+
+function one_point_grid_gives_negative_zero()
+  r = eif_response([0.1; 2], -60, 3, 2, -65, -50, -30, 2, 10, -30.5, 1, 1);
+  % Octave hands back an all-zero imaginary part as a real array.
+  assert(real(r), [0; 0]);
+  assert(1 ./ real(r), [-Inf; -Inf]);
+  assert(imag(r), [0; 0]);
+end
+
+function zero_frequency_is_nan()
+  c = typical_cell();
+  r = eif_response(0, c{:}, 1);
+  assert(isnan(real(r)) && isnan(imag(r)));
+end
+
+function negative_frequency_gives_the_conjugate()
+  c = typical_cell();
+  f = [0.003; 0.04; 0.5];
+  assert(isequal(eif_response(-f, c{:}, 1), conj(eif_response(f, c{:}, 1))));
+end
+
+function linear_in_E1()
+  c = typical_cell();
+  f = [0.003; 0.04; 0.5];
+  assert(isequal(eif_response(f, c{:}, 1.5), 2 * eif_response(f, c{:}, 0.75)));
+end
+
+function static_limit_is_the_rate_slope()
+  c = typical_cell();
+  h = 1e-3;
+  up = c; up{1} = c{1} + h;
+  down = c; down{1} = c{1} - h;
+  slope = (eif_rate(up{:}) - eif_rate(down{:})) / (2 * h);
+  expected = 0.5 * slope / eif_rate(c{:});
+  r = eif_response(1e-6, c{:}, 0.5);
+  assert(abs(real(r) - expected) < 0.02 * expected);
+end
+
+function complex_frequencies_are_read_for_their_real_part()
+  c = typical_cell();
+  assert(isequal(eif_response([0.01 + 3i; 0.2 - 1i], c{:}, 1), eif_response([0.01; 0.2], c{:}, 1)));
+end
+
+function refuses_2x3_freqs()
+  c = typical_cell();
+  assert_error(@() eif_response(ones(2, 3), c{:}, 1), 'eif_response:badSize', ...
+               'Frequency vector should be a Nx1 vector.');
+  assert_error(@() eif_response([], c{:}, 1), 'eif_response:badSize', ...
+               'Frequency vector should be a Nx1 vector.');
+end
+
+function refuses_too_few_inputs()
+  c = typical_cell();
+  assert_error(@() eif_response(0.1, c{:}), 'eif_response:notEnoughInputs', ...
+               '12 inputs are needed, 11 were given');
+end
+
+function refuses_freqs_that_are_not_double()
+  c = typical_cell();
+  assert_error(@() eif_response(single(0.1), c{:}, 1), 'eif_response:notDouble', ...
+               'freqs (input 0) must be a full double array; it is single');
+  assert_error(@() eif_response(sparse(0.1), c{:}, 1), 'eif_response:notDouble', ...
+               'freqs (input 0) must be a full double array; it is sparse');
+  assert_error(@() eif_response({0.1}, c{:}, 1), 'eif_response:notDouble', ...
+               'freqs (input 0) must be a full double array; it is a cell array');
+  assert_error(@() eif_response(0.1, c{:}, int32(1)), 'eif_response:notDouble', ...
+               'E1 (input 11) must be a real double scalar; it is int32');
+end
+
+function refuses_parameters_without_a_grid()
+  c = typical_cell();
+  c{10} = NaN;
+  assert_error(@() eif_response(0.1, c{:}, 1), 'eif_response:badGrid', ...
+               ['no valid threshold point: (vth - vlb)/dV must be above -1 and below 2147483647 ' ...
+                '(vth = -10, vlb = -100, dV = nan)']);
+end
