@@ -37,10 +37,10 @@
 %                                  eif_rate).
 %
 %   Example (gain in Hz per mV of a neuron firing at r0):
-%     cell = {-53, 4, 2, -65, -50, -30, 2, 10, -100, 0.01};
-%     r0 = 1000*eif_rate(cell{:});                    % Hz
+%     c = {-53, 4, 2, -65, -50, -30, 2, 10, -100, 0.01};
+%     r0 = 1000*eif_rate(c{:});                    % Hz
 %     f = logspace(0, 3, 50)'/1000;                   % 1 Hz .. 1 kHz, in kHz
-%     r1 = eif_response(f, cell{:}, 1);               % per mV
+%     r1 = eif_response(f, c{:}, 1);               % per mV
 %     loglog(1000*f, r0*abs(r1))                      % Hz per mV
 %
 %   See also eif_rate, eif_spectrum, eif_network.

@@ -37,10 +37,10 @@
 %                                  eif_rate).
 %
 %   Example (a neuron of eif_network, times in ms, result in Hz):
-%     cell = {-53, 4, 2, -65, -50, -30, 2, 10, -100, 0.01};
-%     r0 = eif_rate(cell{:});                    % spikes per ms
+%     c = {-53, 4, 2, -65, -50, -30, 2, 10, -100, 0.01};
+%     r0 = eif_rate(c{:});                    % spikes per ms
 %     f = (1:100)'/1000;                         % 1..100 Hz, in kHz
-%     S = 1000*eif_spectrum(f, cell{:}, r0);     % Hz
+%     S = 1000*eif_spectrum(f, c{:}, r0);     % Hz
 %     plot(1000*f, S)
 %
 %   See also eif_rate, eif_response, eif_network.
