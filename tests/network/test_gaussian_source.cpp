@@ -127,6 +127,37 @@ TEST(GaussianSource, RequestsAlternateBetweenGeneratingAndCached)
     }
 }
 
+TEST(GaussianSource, MatchesThePolarFormulaBitForBitOverManyPairs)
+{
+    // A few thousand integers from a plain congruential sequence; about one
+    // attempt in five falls outside the unit circle. A change in the grouping
+    // of any product shows in some of the values.
+    std::vector<int32_t> script;
+    uint32_t x = 12345;
+    for (int k = 0; k < 4000; ++k) {
+        x = x * 1103515245u + 12345u;
+        script.push_back(static_cast<int32_t>(x & 0x7fffffffu));
+    }
+    const double mu = -0.3;
+    const double sigma = 1.7;
+    std::vector<double> expected;
+    for (size_t k = 0; k + 1 < script.size(); k += 2) {
+        const double u1 = uniformOf(script[k]);
+        const double u2 = uniformOf(script[k + 1]);
+        const double w = u1 * u1 + u2 * u2;
+        if (w >= 1.0 || w == 0.0)
+            continue;
+        const Pair pair = polarPair(script[k], script[k + 1]);
+        expected.push_back(pair.first * sigma + mu);
+        expected.push_back(pair.second * sigma + mu);
+    }
+    ASSERT_GT(expected.size(), 2000u);
+    ASSERT_LT(expected.size(), 3600u);
+    auto source = sourceOver(script);
+    for (size_t k = 0; k < expected.size(); ++k)
+        ASSERT_EQ(randn(source, mu, sigma), expected[k]) << "deviate " << k;
+}
+
 TEST(GlibcRandom, StartsWithTheLibrarysDefaultSequence)
 {
     GlibcRandom g;

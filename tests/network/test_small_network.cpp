@@ -1,6 +1,7 @@
 // A whole run of a small noisy network against a step-by-step calculation
 // written out here: the Euler-Maruyama update, the threshold, a list of
-// pending deliveries instead of a ring, the record and the rates.
+// pending deliveries instead of a ring, the record and the rates. Compared
+// bit for bit, after every step as well as at the end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@ struct Expected {
     std::vector<int32_t> count;
     int32_t ns = 0;
     size_t deviates = 0;
+    // Potentials and currents after each step that ran.
+    std::vector<std::vector<double>> stepV, stepIe, stepIi;
 };
 
 // Everything here is derived from the model's definition, without the core.
@@ -87,6 +90,9 @@ Expected simulateByHand(const NetFixture& net, const std::vector<int32_t>& scrip
                     current[post] = current[post] + weight / net.taurise[p];
             }
         }
+        e.stepV.push_back(e.V);
+        e.stepIe.push_back(e.Ie);
+        e.stepIi.push_back(e.Ii);
         if (e.ns >= cfg.maxns)
             break;
     }
@@ -102,14 +108,17 @@ struct NetworkCase {
     int32_t maxns;
     double sigmaCommon;
     double sigma;
+    bool unitScale;  // potentials of order 1 after the first reset, where the
+                     // grouping of every sum shows in the result
 };
 
 TEST(SmallNetwork, WholeRunMatchesAStepByStepCalculation)
 {
     const std::vector<NetworkCase> cases = {
-        {"noisy, room to spare", 1000, 2.0, 3.0},
-        {"noise off", 1000, 0.0, 0.0},
-        {"stops on a full record", 4, 2.0, 3.0},
+        {"noisy, room to spare", 1000, 2.0, 3.0, false},
+        {"noise off", 1000, 0.0, 0.0, false},
+        {"stops on a full record", 4, 2.0, 3.0, false},
+        {"noisy, potentials of order 1", 1000, 0.3, 0.7, true},
     };
     const std::vector<int32_t> script = {1395864371, 1932735283, 536870912, 1181116006,
                                          2000000000, 1000000000, 300000000, 1500000000,
@@ -131,10 +140,19 @@ TEST(SmallNetwork, WholeRunMatchesAStepByStepCalculation)
         excitatory.mu = 30.0;
         excitatory.sigma = c.sigma;
         excitatory.tauDelay = 0;
+        if (c.unitScale) {
+            excitatory.tau_m = 2.0;
+            excitatory.EL = 0.0;
+            excitatory.VT = 1.0;
+            excitatory.DeltaT = 0.5;
+            excitatory.vth = 3.0;
+            excitatory.vre = 0.25;
+            excitatory.mu = 1.5;
+        }
         PopulationParams inhibitory = excitatory;
         inhibitory.taurise = 5.0;
         inhibitory.tau_m = 8.0;
-        inhibitory.mu = 25.0;
+        inhibitory.mu = c.unitScale ? 1.25 : 25.0;
         inhibitory.tauDelay = 2;
         net.addPopulation(excitatory, 2);
         net.addPopulation(inhibitory, 1);
@@ -163,6 +181,17 @@ TEST(SmallNetwork, WholeRunMatchesAStepByStepCalculation)
         EXPECT_EQ(net.count, e.count);
         EXPECT_EQ(net.rates, e.rates);
         EXPECT_EQ(static_cast<size_t>(deviatesDrawn(source)), e.deviates);
+
+        // A difference of one rounding in a step is damped by the leak and
+        // may be gone by the end, so shorter runs are compared step by step.
+        for (size_t k = 1; k <= e.stepV.size(); ++k) {
+            net.config.Nt = static_cast<int32_t>(k);
+            auto shortSource = scriptedSource(script);
+            ASSERT_EQ(net.run(shortSource), SimStatus::ok);
+            ASSERT_EQ(net.V, e.stepV[k - 1]) << "after step " << k;
+            ASSERT_EQ(net.Ie, e.stepIe[k - 1]) << "after step " << k;
+            ASSERT_EQ(net.Ii, e.stepIi[k - 1]) << "after step " << k;
+        }
     }
 }
 
