@@ -1,0 +1,599 @@
+// The eif_network gateway on the project's host layer: size checks and their
+// order, refusals of calls the simulator cannot run, outputs against a direct
+// run of the core, the capacity warning, the core's failure, and the
+// generator that lives as long as the plug-in.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "int32_arith.h"
+#include "network.h"
+
+namespace {
+
+using host::Array;
+using host::CallResult;
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const char* const kMaxSpikes = "Maximum number of spikes reached, simulation terminated.";
+
+// The values of one call; population parameters as rows, tables as doubles
+// (the gateway has the host convert them to int32).
+struct NetworkValues {
+    double T = 100, Nt = 1000, Tburn = 10, Npop = 2, Ntot = 4, dt = 0.1;
+    std::vector<double> taurise{5, 8}, tau_m{10, 12}, EL{-65, -65}, vth{-50, -50}, vre{-60, -62},
+        tauref{2, 1}, mu_vec{20, 18}, sigma_vec{5, 4}, DeltaT{2, 2.5}, VT{-55, -54};
+    // Neuron m delivers entries 4m .. 4m+2 to the three other neurons; entry
+    // 4m+3 is never delivered, so its target (99) is never read.
+    std::vector<double> wind{0, 4, 8, 12, 16};
+    std::vector<double> wpost{1, 2, 3, 99, 0, 2, 3, 99, 0, 1, 3, 99, 0, 1, 2, 99};
+    std::vector<double> wval{0.5, 0.5, 0.5, 7, 0.5, 0.5, 0.5, 7, -1, -1, -1, 7, -1, -1, -1, 7};
+    std::vector<double> pinds{0, 2, 4}, tauDelay{1, 2};
+    double maxDelay = 3, sigma_common = 2, maxns = 200;
+};
+
+// One population and no neuron: every step draws exactly one deviate.
+NetworkValues quietValues(double Nt)
+{
+    NetworkValues v;
+    v.Nt = Nt;
+    v.Npop = 1;
+    v.Ntot = 0;
+    v.taurise = {5};
+    v.tau_m = {10};
+    v.EL = {-65};
+    v.vth = {-50};
+    v.vre = {-60};
+    v.tauref = {2};
+    v.mu_vec = {0};
+    v.sigma_vec = {1};
+    v.DeltaT = {2};
+    v.VT = {-55};
+    v.wind = {0};
+    v.wpost = {};
+    v.wval = {};
+    v.pinds = {0, 0};
+    v.tauDelay = {0};
+    v.maxDelay = 0;
+    v.maxns = 10;
+    return v;
+}
+
+Array row(const std::vector<double>& values)
+{
+    return host::doubleRow(values);
+}
+
+std::vector<Array> inputsOf(const NetworkValues& v)
+{
+    const size_t npop = v.Npop > 0 ? static_cast<size_t>(v.Npop) : 0;
+    std::vector<Array> in;
+    in.push_back(host::doubleScalar(v.T));
+    in.push_back(host::doubleScalar(v.Nt));
+    in.push_back(host::doubleScalar(v.Tburn));
+    in.push_back(host::doubleScalar(v.Npop));
+    in.push_back(host::doubleScalar(v.Ntot));
+    in.push_back(host::doubleMatrix(1, npop));                               // Ncells
+    in.push_back(host::doubleScalar(v.dt));
+    in.push_back(host::doubleMatrix(1, static_cast<size_t>(v.Ntot)));         // rates
+    in.push_back(host::doubleMatrix(npop, npop));                            // p0
+    in.push_back(host::doubleMatrix(npop, npop));                            // J
+    in.push_back(row(v.taurise));
+    in.push_back(row(v.tau_m));
+    in.push_back(row(v.EL));
+    in.push_back(row(v.vth));
+    in.push_back(row(v.vre));
+    in.push_back(row(v.tauref));
+    in.push_back(row(v.wind));
+    in.push_back(row(v.wpost));
+    in.push_back(row(v.wval));
+    in.push_back(row(v.pinds));
+    in.push_back(host::emptyDouble());                                      // spare
+    in.push_back(row(v.mu_vec));
+    in.push_back(row(v.sigma_vec));
+    in.push_back(row(v.DeltaT));
+    in.push_back(row(v.VT));
+    in.push_back(row(v.tauDelay));
+    in.push_back(host::doubleScalar(v.maxDelay));
+    in.push_back(host::doubleScalar(v.sigma_common));
+    in.push_back(host::doubleScalar(v.maxns));
+    return in;
+}
+
+CallResult call(const std::vector<Array>& inputs, int nlhs = 3)
+{
+    std::vector<const mxArray*> raw;
+    for (const Array& a : inputs)
+        raw.push_back(a.get());
+    return host::callMex(mexFunction, nlhs, raw);
+}
+
+// Values rand() handed out since srand(seed) was called (-1: more than 10000).
+int randConsumedSince(unsigned seed)
+{
+    const int next = rand();
+    srand(seed);
+    for (int k = 0; k < 10000; ++k)
+        if (rand() == next)
+            return k;
+    return -1;
+}
+
+// Leaves the plug-in's generator without a cached deviate: a one-step call
+// without neurons draws one deviate, which takes no integer when one was
+// cached and generates (and caches) a pair otherwise.
+void clearCachedDeviate()
+{
+    std::vector<Array> quiet = inputsOf(quietValues(1));
+    srand(3);
+    ASSERT_FALSE(call(quiet).failed);
+    if (randConsumedSince(3) > 0) {
+        ASSERT_FALSE(call(quiet).failed);
+    }
+}
+
+// A call from a known generator state: no cached deviate, rand() seeded.
+CallResult freshCall(const std::vector<Array>& inputs, unsigned seed, int nlhs = 3)
+{
+    clearCachedDeviate();
+    srand(seed);
+    return call(inputs, nlhs);
+}
+
+std::vector<double> values(const CallResult& r, size_t k)
+{
+    return host::realValues(r.outputs.at(k).get());
+}
+
+void expectSameOutputs(const CallResult& a, const CallResult& b)
+{
+    ASSERT_FALSE(a.failed) << a.message;
+    ASSERT_FALSE(b.failed) << b.message;
+    for (size_t k = 0; k < 3; ++k)
+        EXPECT_EQ(values(a, k), values(b, k)) << "output " << k;
+}
+
+void expectShape(const mxArray* a, size_t rows, size_t cols)
+{
+    EXPECT_EQ(mxGetM(a), rows);
+    EXPECT_EQ(mxGetN(a), cols);
+    EXPECT_EQ(mxGetClassID(a), mxDOUBLE_CLASS);
+    EXPECT_FALSE(mxIsComplex(a));
+}
+
+std::vector<int32_t> asInt32(const std::vector<double>& v)
+{
+    std::vector<int32_t> out;
+    for (double x : v)
+        out.push_back(truncateToInt32(x));
+    return out;
+}
+
+// Every test ends with nothing of the host layer left alive.
+class EifNetwork : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        arraysBefore = host::liveArrays();
+        blocksBefore = host::liveBlocks();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(host::liveArrays(), arraysBefore);
+        EXPECT_EQ(host::liveBlocks(), blocksBefore);
+    }
+    int arraysBefore = 0;
+    int blocksBefore = 0;
+};
+
+TEST_F(EifNetwork, OutputsMatchADirectRunOfTheCore)
+{
+    const NetworkValues v;
+    const unsigned seed = 12345;
+    CallResult r = freshCall(inputsOf(v), seed);
+    ASSERT_FALSE(r.failed) << r.errorId << ": " << r.message;
+    ASSERT_EQ(r.outputs.size(), 3u);
+    expectShape(r.outputs[0].get(), 1, 4);
+    expectShape(r.outputs[1].get(), 1, 200);
+    expectShape(r.outputs[2].get(), 1, 200);
+    EXPECT_EQ(r.reclaimedBlocks, 0);  // the working memory went back through mxFree
+    EXPECT_EQ(r.reclaimedArrays, 4);  // the int32 copies of wind, wpost, pinds, tauDelay
+
+    SimConfig config;
+    config.T = v.T;
+    config.Nt = truncateToInt32(v.Nt);
+    config.Tburn = v.Tburn;
+    config.dt = v.dt;
+    config.Npop = 2;
+    config.Ntot = 4;
+    config.maxDelay = 3;
+    config.sigma_common = v.sigma_common;
+    config.maxns = 200;
+    std::vector<int32_t> wind = asInt32(v.wind), wpost = asInt32(v.wpost), pinds = asInt32(v.pinds),
+                         tauDelay = asInt32(v.tauDelay);
+    PopulationTable populations;
+    populations.taurise = v.taurise.data();
+    populations.tauriseCount = 2;
+    populations.tau_m = v.tau_m.data();
+    populations.EL = v.EL.data();
+    populations.vth = v.vth.data();
+    populations.vre = v.vre.data();
+    populations.tauref = v.tauref.data();
+    populations.mu_vec = v.mu_vec.data();
+    populations.sigma_vec = v.sigma_vec.data();
+    populations.DeltaT = v.DeltaT.data();
+    populations.VT = v.VT.data();
+    populations.tauDelay = tauDelay.data();
+    populations.pinds = pinds.data();
+    SynapseTable synapses;
+    synapses.wind = wind.data();
+    synapses.wpost = wpost.data();
+    synapses.wval = v.wval.data();
+    std::vector<double> V(4), lastSpike(4), Ie(4), Ii(4), rates(4), times(200), ids(200);
+    std::vector<int32_t> pop(4), count(4), flags(16);
+    SimWorkspace work;
+    work.state = {V.data(), lastSpike.data(), pop.data(), Ie.data(), Ii.data(), count.data()};
+    work.flags = flags.data();
+    SimResult result;
+    result.rates = rates.data();
+    result.record.times = times.data();
+    result.record.ids = ids.data();
+    GaussianSource<LibcUniform> source;
+    srand(seed);
+    ASSERT_EQ(simulateNetwork(config, populations, synapses, source, work, result), SimStatus::ok);
+
+    EXPECT_EQ(values(r, 0), rates);
+    EXPECT_EQ(values(r, 1), times);
+    EXPECT_EQ(values(r, 2), ids);
+    EXPECT_GT(result.record.ns, 10);  // the network does fire
+    EXPECT_FALSE(result.capacityReached);
+    EXPECT_TRUE(r.warnings.empty());
+}
+
+TEST_F(EifNetwork, EachSizeCheckHasItsMessage)
+{
+    struct Case {
+        int position;
+        Array bad;
+        const char* message;
+    };
+    const std::vector<double> three{1, 2, 3};
+    Case cases[] = {
+        {5, host::doubleMatrix(3, 3), "Ncells should be Npopx1 or 1xNpop"},
+        {7, row(three), "rates should be 1xNtot or Ntotx1"},
+        {8, host::doubleMatrix(2, 1), "p0 should be NpopxNpop"},
+        {9, host::doubleMatrix(1, 2), "J should be NpopxNpop"},
+        {10, row(three), "taurise should be 1xNpop or Npopx1"},
+        {11, row(three), "tau_m should be 1xNpop or Npopx1"},
+        {12, row(three), "EL should be 1xNpop or Npopx1"},
+        {13, row(three), "vth should be 1xNpop or Npopx1"},
+        {14, row(three), "vre should be 1xNpop or Npopx1"},
+        {15, row(three), "tauref should be 1xNpop or Npopx1"},
+        {16, row({0, 4, 8, 12}), "wind should be (Ntot+1)x1 or 1x(Ntot+1)"},
+        {19, row({0, 2}), "pinds should be (Npop+1)x1 or 1x(Npop+1)"},
+        {21, row(three), "mu_vec should be Npopx1 or 1xNpop"},
+        {22, row(three), "sigma_vec should be Npopx1 or 1xNpop"},
+        {23, row(three), "DeltaT should be Npopx1 or 1xNpop"},
+        {24, row(three), "VT should be Npopx1 or 1xNpop"},
+        {25, row(three), "tauDelay should be Npopx1 or 1xNpop"},
+    };
+    for (Case& c : cases) {
+        std::vector<Array> in = inputsOf(NetworkValues{});
+        in[c.position] = std::move(c.bad);
+        CallResult r = call(in);
+        EXPECT_TRUE(r.failed) << "input " << c.position;
+        EXPECT_EQ(r.errorId, "eif_network:badSize") << "input " << c.position;
+        EXPECT_EQ(r.message, c.message) << "input " << c.position;
+        EXPECT_TRUE(r.outputs.empty());
+        EXPECT_EQ(r.reclaimedBlocks, 0) << "working memory taken before input " << c.position;
+    }
+}
+
+TEST_F(EifNetwork, TheLowestBadInputIsReported)
+{
+    struct Case {
+        const char* what;
+        int first, second;
+        Array badFirst, badSecond;
+        const char* id;
+        const char* message;
+    };
+    Case cases[] = {
+        {"sizes of 10 and 21", 10, 21, row({1}), row({1}), "eif_network:badSize",
+         "taurise should be 1xNpop or Npopx1"},
+        {"size of 10, class of 21", 10, 21, row({1}), host::int32Matrix(1, 2, {1, 2}), "eif_network:badSize",
+         "taurise should be 1xNpop or Npopx1"},
+        {"class of 11, size of 21", 11, 21, host::singleMatrix(1, 2, {1, 2}), row({1}), "eif_network:notDouble",
+         "tau_m (input 11) must be a full double array; it is single"},
+        {"size of 9, range of 28", 9, 28, row({1}), host::doubleScalar(-1), "eif_network:badSize",
+         "J should be NpopxNpop"},
+    };
+    for (Case& c : cases) {
+        std::vector<Array> in = inputsOf(NetworkValues{});
+        in[c.first] = std::move(c.badFirst);
+        in[c.second] = std::move(c.badSecond);
+        CallResult r = call(in);
+        EXPECT_EQ(r.errorId, c.id) << c.what;
+        EXPECT_EQ(r.message, c.message) << c.what;
+    }
+}
+
+TEST_F(EifNetwork, CountsFailTheirFirstCheckWhenNoArrayCanMatch)
+{
+    struct Case {
+        const char* what;
+        double Npop, Ntot;
+        const char* message;
+    };
+    Case cases[] = {
+        {"negative Npop", -1, 4, "Ncells should be Npopx1 or 1xNpop"},
+        {"negative Npop and Ntot", -2, -3, "Ncells should be Npopx1 or 1xNpop"},
+        {"NaN Npop", kNaN, 4, "Ncells should be Npopx1 or 1xNpop"},
+        {"negative Ntot", 2, -3, "rates should be 1xNtot or Ntotx1"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Array> in = inputsOf(NetworkValues{});
+        in[3] = host::doubleScalar(c.Npop);
+        in[4] = host::doubleScalar(c.Ntot);
+        CallResult r = call(in);
+        EXPECT_EQ(r.errorId, "eif_network:badSize") << c.what;
+        EXPECT_EQ(r.message, c.message) << c.what;
+    }
+}
+
+TEST_F(EifNetwork, CountsAreTruncatedTowardZero)
+{
+    std::vector<Array> in = inputsOf(NetworkValues{});
+    CallResult two = freshCall(in, 77);
+    in[3] = host::doubleScalar(2.7);  // Npop
+    in[1] = host::doubleScalar(1000.9);  // Nt
+    CallResult twoPointSeven = freshCall(in, 77);
+    expectSameOutputs(two, twoPointSeven);
+}
+
+TEST_F(EifNetwork, NegativeFractionalCapacityIsZero)
+{
+    std::vector<Array> in = inputsOf(NetworkValues{});
+    in[28] = host::doubleScalar(-0.5);
+    clearCachedDeviate();
+    srand(5);
+    CallResult r = call(in);
+    EXPECT_EQ(randConsumedSince(5), 0);  // no step ran
+    ASSERT_FALSE(r.failed) << r.message;
+    expectShape(r.outputs[1].get(), 1, 0);
+    expectShape(r.outputs[2].get(), 1, 0);
+    EXPECT_EQ(values(r, 0), std::vector<double>(4, 0.0));  // zero counts over (int)T - (int)Tburn
+    ASSERT_EQ(r.warnings.size(), 1u);
+    EXPECT_EQ(r.warnings[0].id, "eif_network:maxSpikes");
+    EXPECT_EQ(r.warnings[0].text, kMaxSpikes);
+}
+
+TEST_F(EifNetwork, AFullRecordWarnsAndStillHandsBackEverything)
+{
+    NetworkValues v;
+    v.maxns = 3;
+    CallResult r = freshCall(inputsOf(v), 9);
+    ASSERT_FALSE(r.failed) << r.message;
+    ASSERT_EQ(r.warnings.size(), 1u);
+    EXPECT_EQ(r.warnings[0].id, "eif_network:maxSpikes");
+    EXPECT_EQ(r.warnings[0].text, kMaxSpikes);
+    std::vector<double> times = values(r, 1);
+    ASSERT_EQ(times.size(), 3u);
+    EXPECT_GT(times[0], 0.0);
+    EXPECT_LE(times[0], times[1]);
+    EXPECT_LE(times[1], times[2]);
+    for (double id : values(r, 2))
+        EXPECT_TRUE(id == 0 || id == 1 || id == 2 || id == 3);
+}
+
+TEST_F(EifNetwork, NoStepsAndRoomLeftMeansNoWarning)
+{
+    NetworkValues v;
+    v.Nt = 0;
+    srand(8);
+    CallResult r = call(inputsOf(v));
+    EXPECT_EQ(randConsumedSince(8), 0);
+    ASSERT_FALSE(r.failed) << r.message;
+    EXPECT_TRUE(r.warnings.empty());
+    EXPECT_EQ(values(r, 1), std::vector<double>(200, 0.0));
+}
+
+TEST_F(EifNetwork, ANeuronOutsideEveryPopulationEndsTheCallWithoutLeaks)
+{
+    NetworkValues v;
+    v.pinds = {0, 2, 3};  // neuron 3 belongs nowhere
+    srand(4);
+    CallResult r = call(inputsOf(v));
+    EXPECT_EQ(randConsumedSince(4), 0);
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(r.errorId, "eif_network:vtInit");
+    EXPECT_EQ(r.message, "vT initialization failed");
+    EXPECT_TRUE(r.outputs.empty());
+    EXPECT_EQ(r.reclaimedBlocks, 0);  // the gateway gave its working memory back first
+}
+
+TEST_F(EifNetwork, CallsTheSimulatorCannotRunAreRefused)
+{
+    struct Case {
+        const char* what;
+        int position;
+        Array bad;
+        const char* id;
+        const char* message;
+    };
+    const char* notDouble = "eif_network:notDouble";
+    const char* notNumeric = "eif_network:notNumeric";
+    const char* badInput = "eif_network:badInput";
+    Case cases[] = {
+        {"int32 taurise", 10, host::int32Matrix(1, 2, {5, 8}), notDouble,
+         "taurise (input 10) must be a full double array; it is int32"},
+        {"sparse wval", 18, host::sparseMatrix(1, 16, std::vector<double>(16, 1.0)), notDouble,
+         "wval (input 18) must be a full double array; it is sparse"},
+        {"cell VT", 24, host::cellArray(1, 2), notDouble, "VT (input 24) must be a full double array; it is a cell array"},
+        {"logical EL", 12, host::logicalMatrix(1, 2, {true, true}), notDouble,
+         "EL (input 12) must be a full double array; it is logical"},
+        {"cell wind", 16, host::cellArray(1, 5), notNumeric,
+         "wind (input 16) must be a real numeric array to convert to int32; it is a cell array"},
+        {"function handle pinds", 19, host::functionHandle(), notNumeric,
+         "pinds (input 19) must be a real numeric array to convert to int32; it is a function handle"},
+        {"complex tauDelay", 25, host::complexMatrix(1, 2, {1, 1}, {0, 1}), notNumeric,
+         "tauDelay (input 25) must be a real numeric array to convert to int32; it is complex"},
+        {"empty 2x0 taurise", 10, host::emptyDouble(2, 0), badInput,
+         "taurise (input 10) holds 0 elements, fewer than Npop = 2"},
+        {"empty 0x2 VT", 24, host::emptyDouble(0, 2), badInput, "VT (input 24) holds 0 elements, fewer than Npop = 2"},
+        {"empty 2x0 tauDelay", 25, host::emptyDouble(2, 0), badInput,
+         "tauDelay (input 25) holds 0 elements, fewer than Npop = 2"},
+        {"empty 5x0 wind", 16, host::emptyDouble(5, 0), badInput,
+         "wind (input 16) holds 0 elements, fewer than Ntot+1 = 5"},
+        {"empty 3x0 pinds", 19, host::emptyDouble(3, 0), badInput,
+         "pinds (input 19) holds 0 elements, fewer than Npop+1 = 3"},
+        {"negative maxns", 28, host::doubleScalar(-1), badInput, "maxns (input 28) must not be negative; it is -1"},
+        {"NaN maxns", 28, host::doubleScalar(kNaN), badInput,
+         "maxns (input 28) must not be negative; it is -2147483648"},
+        {"negative maxDelay", 26, host::doubleScalar(-1), badInput,
+         "maxDelay (input 26) must lie in 0 .. 2147483646; it is -1"},
+        {"largest maxDelay", 26, host::doubleScalar(2147483647), badInput,
+         "maxDelay (input 26) must lie in 0 .. 2147483646; it is 2147483647"},
+        {"ring beyond 32 bits", 26, host::doubleScalar(1e9), badInput,
+         "(maxDelay+1)*Ntot = 4000000004 exceeds 2147483647, the delay ring's limit"},
+        {"negative delay", 25, row({0, -1}), badInput, "tauDelay (input 25) must not be negative; entry 1 is -1"},
+        {"delay rounding to -1", 25, row({-0.6, 0}), badInput,
+         "tauDelay (input 25) must not be negative; entry 0 is -1"},
+        {"wind past the entries", 16, row({0, 4, 8, 12, 20}), badInput,
+         "wind (input 16): neuron 3 delivers through entries 12 .. 18, outside the 16 entries of wpost (input 17) "
+         "and wval (input 18)"},
+        {"wind before the entries", 16, row({-2, 4, 8, 12, 16}), badInput,
+         "wind (input 16): neuron 0 delivers through entries -2 .. 2, outside the 16 entries of wpost (input 17) "
+         "and wval (input 18)"},
+        {"wval shorter than wpost", 18, row(std::vector<double>(14, 1.0)), badInput,
+         "wind (input 16): neuron 3 delivers through entries 12 .. 14, outside the 14 entries of wpost (input 17) "
+         "and wval (input 18)"},
+        {"target Ntot", 17, row({1, 4, 3, 99, 0, 2, 3, 99, 0, 1, 3, 99, 0, 1, 2, 99}), badInput,
+         "wpost (input 17): entry 1, a synapse of neuron 0, targets 4, outside 0 .. Ntot-1"},
+        {"negative target", 17, row({1, 2, 3, 99, 0, 2, 3, 99, 0, 1, 3, 99, 0, 1, -1, 99}), badInput,
+         "wpost (input 17): entry 14, a synapse of neuron 3, targets -1, outside 0 .. Ntot-1"},
+    };
+    for (Case& c : cases) {
+        std::vector<Array> in = inputsOf(NetworkValues{});
+        in[c.position] = std::move(c.bad);
+        CallResult r = call(in);
+        EXPECT_TRUE(r.failed) << c.what;
+        EXPECT_EQ(r.errorId, c.id) << c.what;
+        EXPECT_EQ(r.message, c.message) << c.what;
+        EXPECT_EQ(r.reclaimedBlocks, 0) << c.what;
+    }
+}
+
+TEST_F(EifNetwork, DelaysGoThroughTheHostsRounding)
+{
+    std::vector<Array> in = inputsOf(NetworkValues{});
+    in[25] = row({-0.4, 2});  // int32() gives 0; -0.6 would give -1 and be refused
+    CallResult r = call(in);
+    EXPECT_FALSE(r.failed) << r.message;
+}
+
+TEST_F(EifNetwork, TooFewInputs)
+{
+    std::vector<Array> in = inputsOf(NetworkValues{});
+    in.pop_back();
+    CallResult r = call(in);
+    EXPECT_EQ(r.errorId, "eif_network:notEnoughInputs");
+    EXPECT_EQ(r.message, "29 inputs are needed, 28 were given");
+}
+
+TEST_F(EifNetwork, TauriseNeedsAnEntryWhenThereAreNeurons)
+{
+    NetworkValues v = quietValues(5);
+    v.Npop = 0;
+    v.Ntot = 1;
+    v.taurise = v.tau_m = v.EL = v.vth = v.vre = v.tauref = v.mu_vec = v.sigma_vec = v.DeltaT = v.VT =
+        v.tauDelay = {};
+    v.pinds = {0};
+    v.wind = {0, 0};
+    CallResult r = call(inputsOf(v));
+    EXPECT_EQ(r.errorId, "eif_network:badInput");
+    EXPECT_EQ(r.message, "taurise (input 10) needs at least one entry when Ntot > 0");
+}
+
+TEST_F(EifNetwork, OnePopulationRunsWithASingleTimeConstant)
+{
+    NetworkValues v = quietValues(200);
+    v.Ntot = 2;
+    v.mu_vec = {20};
+    v.pinds = {0, 2};
+    v.wind = {0, 2, 4};
+    v.wpost = {1, 0, 0, 0};
+    v.wval = {1, 0, 1, 0};
+    v.maxns = 50;
+    CallResult r = call(inputsOf(v));
+    ASSERT_FALSE(r.failed) << r.message;
+    expectShape(r.outputs[0].get(), 1, 2);
+}
+
+TEST_F(EifNetwork, AcceptedShapesAndIgnoredValues)
+{
+    const std::vector<Array> base = inputsOf(NetworkValues{});
+    CallResult reference = freshCall(base, 31);
+
+    struct Case {
+        const char* what;
+        int position;
+        Array replacement;
+    };
+    Case cases[] = {
+        // Only the first Npop elements are read: the first column of an Npop x 3 matrix.
+        {"taurise as a 2x3 matrix", 10, host::doubleMatrix(2, 3, {5, 8, 99, 99, -1, -1})},
+        {"tau_m as a column", 11, host::doubleColumn({10, 12})},
+        {"wind as a column", 16, host::doubleColumn({0, 4, 8, 12, 16})},
+        {"complex vth, read for its real part", 13, host::complexMatrix(1, 2, {-50, -50}, {3, 4})},
+        {"int32 pinds", 19, host::int32Matrix(1, 3, {0, 2, 4})},
+        {"delay 1.4 rounds to 1", 25, row({1.4, 2})},
+        {"values of Ncells", 5, row({7, 8})},
+        {"values of rates", 7, host::doubleColumn({1, 2, 3, 4})},
+        {"values of p0", 8, host::doubleMatrix(2, 2, {1, 2, 3, 4})},
+        {"values of J", 9, host::doubleMatrix(2, 2, {-1, 2, 3, 9})},
+        {"spare as a cell", 20, host::cellArray(3, 3)},
+        {"Ncells as a cell", 5, host::cellArray(2, 1)},
+    };
+    for (Case& c : cases) {
+        std::vector<Array> in = inputsOf(NetworkValues{});
+        in[c.position] = std::move(c.replacement);
+        SCOPED_TRACE(c.what);
+        expectSameOutputs(reference, freshCall(in, 31));
+    }
+}
+
+TEST_F(EifNetwork, OnlyTheRequestedOutputsAreHandedBack)
+{
+    const std::vector<Array> in = inputsOf(NetworkValues{});
+    CallResult all = freshCall(in, 55);
+    for (int nlhs : {0, 1, 2}) {
+        CallResult r = freshCall(in, 55, nlhs);
+        ASSERT_FALSE(r.failed) << r.message;
+        const size_t expected = nlhs < 1 ? 1 : static_cast<size_t>(nlhs);
+        ASSERT_EQ(r.outputs.size(), expected) << nlhs;
+        for (size_t k = 0; k < expected; ++k)
+            EXPECT_EQ(values(r, k), values(all, k)) << nlhs;
+        EXPECT_EQ(r.reclaimedArrays, 4) << "only the int32 copies are left to the host";
+    }
+}
+
+TEST_F(EifNetwork, TheGeneratorCarriesItsCachedDeviateIntoTheNextCall)
+{
+    const std::vector<Array> oneStep = inputsOf(quietValues(1));
+    clearCachedDeviate();
+    srand(21);
+    ASSERT_FALSE(call(oneStep).failed);
+    EXPECT_GE(randConsumedSince(21), 2);  // a pair was generated, its second deviate kept
+    srand(22);
+    ASSERT_FALSE(call(oneStep).failed);
+    EXPECT_EQ(randConsumedSince(22), 0);  // the kept deviate served the next call's step
+}
+
+}  // namespace
