@@ -63,4 +63,4 @@
 %! r2 = eif_rate(-55, 4, 4, -65, -50, -30, 2, 20, -100, 0.05);
 %! assert(r2, r1/2);
 
-%!error <eif_rate:notEnoughInputs> eif_rate(1, 2, 3)
+%!error id=eif_rate:notEnoughInputs eif_rate(1, 2, 3)
