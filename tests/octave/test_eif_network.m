@@ -1,0 +1,212 @@
+function tests = test_eif_network(mode, file)
+%TEST_EIF_NETWORK  Cases of the eif_network plug-in, run in GNU Octave.
+%   tests = test_eif_network() returns handles to the cases.
+%   test_eif_network(MODE, FILE) is what the generator case runs in a fresh
+%   Octave process: one sequence of calls, whose outputs go to FILE.
+  if nargin == 2
+    run_child(mode, file);
+    tests = {};
+    return;
+  end
+  tests = {@valid_network, @each_size_check_has_its_message, ...
+           @lowest_bad_input_is_reported, @out_of_contract_calls_are_refused, ...
+           @full_record_warns_and_returns, @neuron_outside_populations_fails, ...
+           @one_output, @generator_carries_over_between_calls};
+end
+
+% Four neurons in two populations; neuron m delivers entries 4m .. 4m+2, and
+% entry 4m+3 (target 99) is never delivered.
+function a = base_args()
+  a = {100, 1000, 10, 2, 4, zeros(1, 2), 0.1, zeros(1, 4), zeros(2), zeros(2), ...
+       [5 8], [10 12], [-65 -65], [-50 -50], [-60 -62], [2 1], ...
+       [0 4 8 12 16], [1 2 3 99 0 2 3 99 0 1 3 99 0 1 2 99], ...
+       [0.5 0.5 0.5 7 0.5 0.5 0.5 7 -1 -1 -1 7 -1 -1 -1 7], [0 2 4], [], ...
+       [20 18], [5 4], [2 2.5], [-55 -54], [1 2], 3, 2, 200};
+end
+
+% The call with input POSITION (counted from 0) replaced by VALUE.
+function a = with_input(a, position, value)
+  a{position + 1} = value;
+end
+
+% One neuron driven by either its private noise or the common noise.
+function a = single_neuron_args(sigma_private, sigma_common)
+  a = {400, 4000, 0, 1, 1, 0, 0.1, 0, 0, 0, [5 5], 10, -65, -50, -65, 2, ...
+       [0 0], zeros(1, 0), zeros(1, 0), [0 1], [], 14, sigma_private, 2, -55, 0, ...
+       0, sigma_common, 1000};
+end
+
+% No neuron: each step draws one deviate and nothing else happens.
+function a = no_neuron_args(nt)
+  a = {10, nt, 0, 1, 0, 0, 0.1, zeros(1, 0), 0, 0, 5, 10, -65, -50, -60, 2, ...
+       0, zeros(1, 0), zeros(1, 0), [0 0], [], 0, 1, 2, -55, 0, 0, 1, 10};
+end
+
+function valid_network()
+  a = base_args();
+  [rates, times, ids] = eif_network(a{:});
+  assert(isa(rates, 'double') && isreal(rates) && isequal(size(rates), [1 4]));
+  assert(isequal(size(times), [1 200]) && isequal(size(ids), [1 200]));
+  ns = nnz(times);
+  assert(ns > 10, 'the network should fire');
+  assert(all(diff(times(1:ns)) >= 0));
+  assert(all(ismember(ids(1:ns), 0:3)));
+  % Delivery times are whole steps of dt = 0.1.
+  assert(max(abs(times(1:ns) / 0.1 - round(times(1:ns) / 0.1))) < 1e-9);
+  % Rates: spikes after (int)Tburn = 10, per (100 - 10) ms, in spikes/s.
+  counted = arrayfun(@(m) sum(ids(1:ns) == m & times(1:ns) > 10), 0:3);
+  assert(rates, counted * 1000 / 90);
+end
+
+function each_size_check_has_its_message()
+  cases = {5,  zeros(3),         'Ncells should be Npopx1 or 1xNpop'; ...
+           7,  [1 2 3],          'rates should be 1xNtot or Ntotx1'; ...
+           8,  zeros(2, 1),      'p0 should be NpopxNpop'; ...
+           9,  zeros(1, 2),      'J should be NpopxNpop'; ...
+           10, [1 2 3],          'taurise should be 1xNpop or Npopx1'; ...
+           11, [1 2 3],          'tau_m should be 1xNpop or Npopx1'; ...
+           12, [1 2 3],          'EL should be 1xNpop or Npopx1'; ...
+           13, [1 2 3],          'vth should be 1xNpop or Npopx1'; ...
+           14, [1 2 3],          'vre should be 1xNpop or Npopx1'; ...
+           15, [1 2 3],          'tauref should be 1xNpop or Npopx1'; ...
+           16, [0 4 8 12],       'wind should be (Ntot+1)x1 or 1x(Ntot+1)'; ...
+           19, [0 2],            'pinds should be (Npop+1)x1 or 1x(Npop+1)'; ...
+           21, [1 2 3],          'mu_vec should be Npopx1 or 1xNpop'; ...
+           22, [1 2 3],          'sigma_vec should be Npopx1 or 1xNpop'; ...
+           23, [1 2 3],          'DeltaT should be Npopx1 or 1xNpop'; ...
+           24, [1 2 3],          'VT should be Npopx1 or 1xNpop'; ...
+           25, [1 2 3],          'tauDelay should be Npopx1 or 1xNpop'};
+  for k = 1:rows(cases)
+    a = with_input(base_args(), cases{k, 1}, cases{k, 2});
+    assert_error(@() eif_network(a{:}), 'eif_network:badSize', cases{k, 3});
+  end
+end
+
+function lowest_bad_input_is_reported()
+  a = with_input(with_input(base_args(), 10, 1), 21, 1);
+  assert_error(@() eif_network(a{:}), 'eif_network:badSize', 'taurise should be 1xNpop or Npopx1');
+  a = with_input(base_args(), 3, -1);
+  assert_error(@() eif_network(a{:}), 'eif_network:badSize', 'Ncells should be Npopx1 or 1xNpop');
+  a = with_input(base_args(), 3, NaN);
+  assert_error(@() eif_network(a{:}), 'eif_network:badSize', 'Ncells should be Npopx1 or 1xNpop');
+  a = with_input(base_args(), 4, -3);
+  assert_error(@() eif_network(a{:}), 'eif_network:badSize', 'rates should be 1xNtot or Ntotx1');
+end
+
+function out_of_contract_calls_are_refused()
+  a = base_args();
+  assert_error(@() eif_network(a{1:28}), 'eif_network:notEnoughInputs', ...
+               '29 inputs are needed, 28 were given');
+  cases = {10, int32([5 8]), 'eif_network:notDouble', ...
+               'taurise (input 10) must be a full double array; it is int32'; ...
+           18, sparse(ones(1, 16)), 'eif_network:notDouble', ...
+               'wval (input 18) must be a full double array; it is sparse'; ...
+           16, {0, 4, 8, 12, 16}, 'eif_network:notNumeric', ...
+               'wind (input 16) must be a real numeric array to convert to int32; it is a cell array'; ...
+           19, @sin, 'eif_network:notNumeric', ...
+               'pinds (input 19) must be a real numeric array to convert to int32; it is a function handle'; ...
+           10, zeros(2, 0), 'eif_network:badInput', ...
+               'taurise (input 10) holds 0 elements, fewer than Npop = 2'; ...
+           28, -1, 'eif_network:badInput', 'maxns (input 28) must not be negative; it is -1'; ...
+           26, -1, 'eif_network:badInput', 'maxDelay (input 26) must lie in 0 .. 2147483646; it is -1'; ...
+           25, [0 -1], 'eif_network:badInput', 'tauDelay (input 25) must not be negative; entry 1 is -1'; ...
+           16, [0 4 8 12 20], 'eif_network:badInput', ...
+               ['wind (input 16): neuron 3 delivers through entries 12 .. 18, outside the 16 entries ' ...
+                'of wpost (input 17) and wval (input 18)']; ...
+           17, [1 4 3 99 0 2 3 99 0 1 3 99 0 1 2 99], 'eif_network:badInput', ...
+               'wpost (input 17): entry 1, a synapse of neuron 0, targets 4, outside 0 .. Ntot-1'};
+  for k = 1:rows(cases)
+    a = with_input(base_args(), cases{k, 1}, cases{k, 2});
+    assert_error(@() eif_network(a{:}), cases{k, 3}, cases{k, 4});
+  end
+end
+
+function full_record_warns_and_returns()
+  id = 'eif_network:maxSpikes';
+  text = 'Maximum number of spikes reached, simulation terminated.';
+  lastwarn('', '');
+  a = with_input(base_args(), 28, 3);
+  [rates, times, ids] = eif_network(a{:});
+  [msg, msgid] = lastwarn();
+  assert(msgid, id);
+  assert(strrep(msg, 'eif_network: ', ''), text);
+  assert(isequal(size(rates), [1 4]) && isequal(size(times), [1 3]) && all(times > 0));
+  % -0.5 spikes of capacity: no step, 1x0 records, zero rates, the warning.
+  lastwarn('', '');
+  a = with_input(base_args(), 28, -0.5);
+  [rates, times, ids] = eif_network(a{:});
+  [msg, msgid] = lastwarn();
+  assert(msgid, id);
+  assert(isequal(size(times), [1 0]) && isequal(size(ids), [1 0]));
+  assert(rates, zeros(1, 4));
+  % No step and room left: no warning.
+  lastwarn('', '');
+  a = with_input(base_args(), 1, 0);
+  eif_network(a{:});
+  [msg, msgid] = lastwarn();
+  assert(isempty(msgid));
+end
+
+function neuron_outside_populations_fails()
+  a = with_input(base_args(), 19, [0 2 3]);
+  assert_error(@() eif_network(a{:}), 'eif_network:vtInit', 'vT initialization failed');
+end
+
+function one_output()
+  a = base_args();
+  r = eif_network(a{:});
+  assert(isequal(size(r), [1 4]));
+  a = with_input(base_args(), 28, 2);
+  warning('off', 'eif_network:maxSpikes', 'local');
+  [r, t] = eif_network(a{:});
+  assert(isequal(size(t), [1 2]));
+end
+
+% The generator's cached deviate outlives a call. Process A makes a one-step
+% call without neurons (one deviate, its partner kept) and then runs a neuron
+% driven by the common noise; process B runs the same neuron driven by its
+% private noise. The common deviate comes first in each step, the private one
+% second, so A's neuron sees exactly B's deviates, and the same spikes, only
+% when the kept deviate carried over into A's second call. Process C, A
+% without the first call, shows that the comparison can fail.
+function generator_carries_over_between_calls()
+  a = run_in_fresh_octave('carry');
+  b = run_in_fresh_octave('private');
+  c = run_in_fresh_octave('common');
+  assert(nnz(b.times) > 10, 'the neuron should fire');
+  assert(isequal(a.rates, b.rates) && isequal(a.times, b.times) && isequal(a.ids, b.ids));
+  assert(~isequal(c.times, b.times));
+end
+
+function out = run_in_fresh_octave(mode)
+  cli = fullfile(OCTAVE_HOME(), 'bin', 'octave-cli');
+  file = [tempname() '.bin'];
+  cleanup = onCleanup(@() delete_if_there(file));
+  code = sprintf(['addpath(''%s''); addpath(''%s''); warning(''off'', ''all''); ' ...
+                  'test_eif_network(''%s'', ''%s'');'], ...
+                 fileparts(which('eif_network')), fileparts(mfilename('fullpath')), mode, file);
+  [status, log] = system(sprintf('"%s" --no-gui --norc --quiet --eval "%s" 2>&1', cli, code));
+  assert(status == 0 && exist(file, 'file') == 2, 'child Octave failed: %s', log);
+  out = load(file);
+end
+
+function delete_if_there(file)
+  if exist(file, 'file') == 2
+    delete(file);
+  end
+end
+
+function run_child(mode, file)
+  switch mode
+    case 'carry'
+      q = no_neuron_args(1);
+      eif_network(q{:});
+      a = single_neuron_args(0, 8);
+    case 'private'
+      a = single_neuron_args(8, 0);
+    case 'common'
+      a = single_neuron_args(0, 8);
+  end
+  [rates, times, ids] = eif_network(a{:});
+  save('-binary', file, 'rates', 'times', 'ids');
+end
