@@ -76,7 +76,7 @@ function each_size_check_has_its_message()
            23, [1 2 3],          'DeltaT should be Npopx1 or 1xNpop'; ...
            24, [1 2 3],          'VT should be Npopx1 or 1xNpop'; ...
            25, [1 2 3],          'tauDelay should be Npopx1 or 1xNpop'};
-  for k = 1:rows(cases)
+  for k = 1:size(cases, 1)
     a = with_input(base_args(), cases{k, 1}, cases{k, 2});
     assert_error(@() eif_network(a{:}), 'eif_network:badSize', cases{k, 3});
   end
@@ -115,7 +115,7 @@ function out_of_contract_calls_are_refused()
                 'of wpost (input 17) and wval (input 18)']; ...
            17, [1 4 3 99 0 2 3 99 0 1 3 99 0 1 2 99], 'eif_network:badInput', ...
                'wpost (input 17): entry 1, a synapse of neuron 0, targets 4, outside 0 .. Ntot-1'};
-  for k = 1:rows(cases)
+  for k = 1:size(cases, 1)
     a = with_input(base_args(), cases{k, 1}, cases{k, 2});
     assert_error(@() eif_network(a{:}), cases{k, 3}, cases{k, 4});
   end

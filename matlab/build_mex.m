@@ -1,0 +1,51 @@
+function build_mex()
+%BUILD_MEX  Build the toolkit's four plug-ins into this folder.
+%   build_mex() compiles eif_network, eif_rate, eif_response and eif_spectrum
+%   from the toolkit's sources and puts each plug-in in this folder, beside its
+%   help file. Run it once from any folder, then addpath this folder.
+%
+%   MATLAB: needs a C++17 compiler set up for mex (mex -setup C++). The
+%   plug-ins use the separate-complex API (-R2017b; -R2018a has no mxGetPi).
+%   With gcc, clang or MinGW the build adds -ffp-contract=off, so that no
+%   multiply and add are fused and results agree to the last bit on every
+%   machine; with Microsoft Visual C++ it asks for /fp:precise.
+%
+%   GNU Octave: builds with mkoctfile --mex and the same flags.
+%
+%   See also mex, eif_network, eif_rate, eif_response, eif_spectrum.
+  here = fileparts(mfilename('fullpath'));
+  root = fileparts(here);
+  includes = {['-I' fullfile(root, 'common')], ['-I' fullfile(root, 'network')], ...
+              ['-I' fullfile(root, 'threshold')], ['-I' fullfile(root, 'mex')]};
+  network = cpp_files(fullfile(root, 'network'));
+  threshold = cpp_files(fullfile(root, 'threshold'));
+  args = {fullfile(root, 'mex', 'args.cpp')};
+  plugins = {'eif_network', network; 'eif_rate', threshold; ...
+             'eif_response', threshold; 'eif_spectrum', threshold};
+  for k = 1:size(plugins, 1)
+    name = plugins{k, 1};
+    sources = [{fullfile(root, 'mex', [name '.cpp'])}, args, plugins{k, 2}];
+    fprintf('building %s\n', name);
+    if exist('OCTAVE_VERSION', 'builtin')
+      mex('-ffp-contract=off', '-std=c++17', '-O2', '-DNDEBUG', includes{:}, sources{:}, ...
+          '-o', fullfile(here, [name '.' mexext()]));
+    else
+      mex('-R2017b', compiler_flags(), '-O', '-DNDEBUG', includes{:}, sources{:}, ...
+          '-output', name, '-outdir', here);
+    end
+  end
+end
+
+function files = cpp_files(folder)
+  listing = dir(fullfile(folder, '*.cpp'));
+  files = cellfun(@(f) fullfile(folder, f), {listing.name}, 'UniformOutput', false);
+end
+
+function flag = compiler_flags()
+  compiler = mex.getCompilerConfigurations('C++', 'Selected');
+  if ~isempty(compiler) && ~isempty(strfind(compiler(1).ShortName, 'MSVC'))
+    flag = 'COMPFLAGS=$COMPFLAGS /std:c++17 /fp:precise';
+  else
+    flag = 'CXXFLAGS=$CXXFLAGS -ffp-contract=off -std=c++17';
+  end
+end
