@@ -76,9 +76,9 @@
 %                 stops at the end of the step in which the maxns-th spike
 %                 is delivered.
 %   Inputs 17, 18, 20 and 26 are converted with int32() (rounding, and
-%   saturating); pass integers, as int32 or double. Every other input must
-%   be a real double (a complex one is read for its real part). Inputs 1-5
-%   and 27-29 are read as scalars (their first element).
+%   saturating); pass integers, as int32 or double. Inputs 11-16, 19 and
+%   22-25 must be full double arrays (a complex one is read for its real
+%   part). Inputs 1-5, 7 and 27-29 are read as scalars: their first element.
 %
 %   OUTPUTS, all row vectors:
 %    rates  1 x Ntot, firing rate of each neuron (Hz): its spikes delivered
@@ -101,7 +101,8 @@
 %   population fed it. So a spike from the first population gives the
 %   target's potential a total kick of wval/tau_m (mV); one from
 %   population p > 1 (counted from 1) gives wval*taurise(2)/taurise(p)
-%   /tau_m. The target feels a delivery from the next step on.
+%   /tau_m (before the leak acts). The target feels a delivery from the
+%   next step on.
 %
 %   TRAPS.
 %   - Neuron and population indices count from 0: the ids output, wpost,
@@ -113,8 +114,9 @@
 %     runs from the delivery, not from the crossing: between crossing and
 %     delivery the neuron integrates freely from vre. Spikes still pending
 %     at the end are lost.
-%   - The threshold test ignores refractoriness, and after a reset to vre
-%     V is held at vre for tauref (vre below -100 is kept).
+%   - The threshold test ignores refractoriness: a neuron held at a vre
+%     above its vth fires again in every step. A vre below -100 is kept
+%     while the neuron is held.
 %   - The rates' window is fix(Tburn) .. fix(T), not Nt*dt, and an early
 %     stop (record full) does not shorten it.
 %   - The noise generator (the C library's rand) is never seeded: every
@@ -129,11 +131,14 @@
 %   - Ie is fed only by the first population and Ii by all the others.
 %
 %   ERRORS AND WARNINGS (identifier, then message after "eif_network: ").
-%   Inputs 6 to 26 are checked in order and the first failure is reported:
+%   Inputs 6 to 26 are checked in order and the first failure is reported.
+%   Messages that name an input give its position counted from 0.
 %    eif_network:notEnoughInputs  fewer than 29 inputs.
-%    eif_network:notDouble        an input read as doubles or as a scalar
-%                                 is not a full double array (int32 inputs
-%                                 17, 18, 20, 26 take any real numeric).
+%    eif_network:notDouble        one of inputs 11-16, 19, 22-25 is not a
+%                                 full double array.
+%    eif_network:notNumeric       one of inputs 17, 18, 20, 26 cannot be
+%                                 converted with int32 (complex, sparse,
+%                                 cell, struct, ...).
 %    eif_network:badSize          one of these (text exactly as shown):
 %       "Ncells should be Npopx1 or 1xNpop"
 %       "rates should be 1xNtot or Ntotx1"
@@ -148,19 +153,26 @@
 %                                   DeltaT, VT, tauDelay: "<name> should
 %                                   be Npopx1 or 1xNpop")
 %       A negative or NaN Npop fails at Ncells, a negative Ntot at rates.
-%    eif_network:badInput   values the simulator cannot run with: a
-%                           negative maxns, maxDelay or tauDelay, a ring
-%                           (maxDelay+1)*Ntot beyond 32-bit indices, or a
-%                           synapse table whose delivered entries lie
-%                           outside wpost/wval or point outside 0..Ntot-1.
+%    eif_network:badInput   a call the simulator cannot run without reading
+%                           or writing outside an array, after the size
+%                           checks: a per-population input with fewer than
+%                           Npop elements (a size check passes an Npop x 0
+%                           array, say), wind with fewer than Ntot+1 or
+%                           pinds with fewer than Npop+1, an empty taurise
+%                           with Ntot > 0, a negative maxns, maxDelay or
+%                           tauDelay, a ring (maxDelay+1)*Ntot beyond
+%                           2^31-1 entries, or a synapse table whose
+%                           delivered entries lie outside wpost/wval or
+%                           point outside 0..Ntot-1.
 %    eif_network:vtInit     "vT initialization failed": some neuron lies
-%                           in no population (pinds(end) < Ntot, say).
+%                           in no population (pinds(end) <= Ntot-1, say).
 %    eif_network:outOfMemory, eif_network:internal  the simulation could
 %                           not take its memory / failed unexpectedly.
-%    Warning eif_network:maxSpikes "Maximum number of spikes reached,
-%                           simulation terminated.": maxns spikes were
-%                           delivered (also when maxns = 0); the outputs
-%                           are returned all the same.
+%    Warning eif_network:maxSpikes, the message
+%       "Maximum number of spikes reached, simulation terminated."
+%                           maxns spikes were delivered (also when
+%                           maxns = 0) and the run stopped there; the
+%                           outputs are returned all the same.
 %
 %   EXAMPLE: 200 uncoupled neurons, rate against theory.
 %     Ntot = 200; dt = 0.05; T = 5000; Nt = round(T/dt); Tburn = 500;

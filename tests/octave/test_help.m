@@ -1,0 +1,52 @@
+function tests = test_help()
+% help <plug-in> finds the help text beside the binary, and the text names
+% what a caller needs: the messages and identifiers, every input of
+% eif_network by its position.
+  tests = {@help_beside_each_plugin, @network_help_lists_all_inputs, ...
+           @calls_go_to_the_plugins};
+end
+
+function help_beside_each_plugin()
+  cases = {
+    'eif_network',  'EIF_NETWORK  Simulate a network', ...
+        {'eif_network:badSize', 'eif_network:vtInit', 'vT initialization failed', ...
+         'eif_network:maxSpikes', 'Maximum number of spikes reached, simulation terminated.', ...
+         'wind should be (Ntot+1)x1 or 1x(Ntot+1)', 'eif_network:notEnoughInputs'}
+    'eif_rate',     'EIF_RATE  Stationary firing rate', ...
+        {'eif_rate:badGrid', 'eif_rate:notDouble', 'eif_rate:notEnoughInputs'}
+    'eif_spectrum', 'EIF_SPECTRUM  Spike-train power spectrum', ...
+        {'eif_spectrum:badSize', 'Frequency vector should be a Nx1', 'eif_spectrum:badGrid'}
+    'eif_response', 'EIF_RESPONSE  Linear rate response', ...
+        {'eif_response:badSize', 'Frequency vector should be a Nx1', 'eif_response:badGrid'}
+  };
+  for c = 1:size(cases, 1)
+    text = get_help_text(cases{c, 1});
+    assert(strncmp(strtrim(text), cases{c, 2}, numel(cases{c, 2})), ...
+           sprintf('help %s starts with %s', cases{c, 1}, strtok(strtrim(text), char(10))));
+    needed = cases{c, 3};
+    for k = 1:numel(needed)
+      assert(~isempty(strfind(text, needed{k})), sprintf('help %s lacks "%s"', cases{c, 1}, needed{k}));
+    end
+  end
+end
+
+function network_help_lists_all_inputs()
+  names = {'T', 'Nt', 'Tburn', 'Npop', 'Ntot', 'Ncells', 'dt', 'rates0', 'p0', 'J', ...
+           'taurise', 'tau_m', 'EL', 'vth', 'vre', 'tauref', 'wind', 'wpost', 'wval', ...
+           'pinds', 'spare', 'mu_vec', 'sigma_vec', 'DeltaT', 'VT', 'tauDelay', 'maxDelay', ...
+           'sigma_common', 'maxns'};
+  text = get_help_text('eif_network');
+  for k = 1:numel(names)
+    pattern = sprintf('\\n\\s*%d %s\\s', k, names{k});
+    assert(~isempty(regexp(text, pattern, 'once')), sprintf('input %d (%s) is not listed', k, names{k}));
+  end
+end
+
+function calls_go_to_the_plugins()
+  % The help file beside each binary must never run in its place.
+  names = {'eif_network', 'eif_rate', 'eif_spectrum', 'eif_response'};
+  for k = 1:numel(names)
+    assert(exist(names{k}), 3);
+  end
+  assert(eif_rate(-60, 3, 2, -65, -50, -30, 2, 10, -30.5, 1), 0.5);
+end
