@@ -1,0 +1,117 @@
+// Cost of the threshold-integration core: eif_rate per grid point,
+// eif_spectrum and eif_response per frequency x grid point.
+//
+// Every figure is single-threaded (one core). Counters (shown in s;
+// scripts/bench.sh prints them in ns):
+//   sec_per_point             stationaryRate: one sweep of n points
+//   sec_per_freq_point        the sweeps of count frequencies over n points
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "threshold.h"
+
+namespace {
+
+// A typical neuron in ms and mV; dV chosen so that the grid from vlb to vth
+// has the requested number of points.
+EifCell typicalCell(int32_t points)
+{
+    EifCell c;
+    c.E0 = -53.0;
+    c.sigma = 4.0;
+    c.tauref = 2.0;
+    c.vre = -65.0;
+    c.VT = -50.0;
+    c.vth = -30.0;
+    c.DeltaT = 2.0;
+    c.tau_m = 10.0;
+    c.vlb = -100.0;
+    // The quotient lands just above points - 1, so top = points - 1.
+    c.dV = (c.vth - c.vlb) / (points - 1 + 0.5);
+    return c;
+}
+
+std::vector<double> frequencies(int32_t count)
+{
+    std::vector<double> f(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        f[i] = 0.001 * (i + 1);  // 1 Hz .. count Hz in 1/ms
+    return f;
+}
+
+benchmark::Counter perItem(double items)
+{
+    return benchmark::Counter(items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+struct Column {
+    std::vector<double> re, im;
+    explicit Column(int32_t n) : re(static_cast<size_t>(n)), im(static_cast<size_t>(n)) {}
+    ComplexColumn view() { return ComplexColumn{re.data(), im.data()}; }
+};
+
+void BM_StationaryRate(benchmark::State& state)
+{
+    const EifCell cell = typicalCell(static_cast<int32_t>(state.range(0)));
+    const int32_t n = buildGrid(cell).n;
+    std::vector<double> density(static_cast<size_t>(n)), flux(static_cast<size_t>(n));
+    double r0 = 0.0;
+    for (auto _ : state) {
+        r0 = stationaryRate(cell, density.data(), flux.data());
+        benchmark::DoNotOptimize(r0);
+    }
+    state.counters["sec_per_point"] = perItem(n);
+    state.counters["r0_Hz"] = 1000.0 * r0;
+}
+BENCHMARK(BM_StationaryRate)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_Spectrum(benchmark::State& state)
+{
+    const EifCell cell = typicalCell(static_cast<int32_t>(state.range(0)));
+    const int32_t count = static_cast<int32_t>(state.range(1));
+    const int32_t n = buildGrid(cell).n;
+    const std::vector<double> freqs = frequencies(count);
+    std::vector<double> drift(static_cast<size_t>(n)), stepFactor(static_cast<size_t>(n)),
+        resetMark(static_cast<size_t>(n));
+    PointTables tables{drift.data(), stepFactor.data(), resetMark.data()};
+    Column pT(n), jT(n), pQ(n), jQ(n);
+    SpectrumColumns columns{pT.view(), jT.view(), pQ.view(), jQ.view()};
+    std::vector<double> result(static_cast<size_t>(count));
+    std::vector<double> density(static_cast<size_t>(n)), flux(static_cast<size_t>(n));
+    const double r0 = stationaryRate(cell, density.data(), flux.data());
+    for (auto _ : state) {
+        spikeTrainSpectrum(cell, freqs.data(), count, r0, tables, columns, result.data());
+        benchmark::DoNotOptimize(result.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["sec_per_freq_point"] = perItem(static_cast<double>(count) * n);
+}
+BENCHMARK(BM_Spectrum)->Args({10000, 100})->Unit(benchmark::kMillisecond);
+
+void BM_Response(benchmark::State& state)
+{
+    const EifCell cell = typicalCell(static_cast<int32_t>(state.range(0)));
+    const int32_t count = static_cast<int32_t>(state.range(1));
+    const int32_t n = buildGrid(cell).n;
+    const std::vector<double> freqs = frequencies(count);
+    std::vector<double> drift(static_cast<size_t>(n)), stepFactor(static_cast<size_t>(n)),
+        resetMark(static_cast<size_t>(n));
+    PointTables tables{drift.data(), stepFactor.data(), resetMark.data()};
+    Column pR(n), jR(n), pS(n), jS(n), pE(n), jE(n);
+    ResponseColumns columns{pR.view(), jR.view(), pS.view(), jS.view(), pE.view(), jE.view()};
+    std::vector<double> resultRe(static_cast<size_t>(count)), resultIm(static_cast<size_t>(count));
+    for (auto _ : state) {
+        linearResponse(cell, 1.0, freqs.data(), count, tables, columns, resultRe.data(), resultIm.data());
+        benchmark::DoNotOptimize(resultRe.data());
+        benchmark::DoNotOptimize(resultIm.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["sec_per_freq_point"] = perItem(static_cast<double>(count) * n);
+}
+BENCHMARK(BM_Response)->Args({10000, 100})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
