@@ -70,7 +70,11 @@ void failCall(const char* plugin, const char* reason, const char* format, ...)
     va_end(args);
     mexErrMsgIdAndTxt(id, "%s", message);
     // The host's error call does not return (it unwinds or jumps out).
+#if defined(__GNUC__)
     __builtin_unreachable();
+#elif defined(_MSC_VER)
+    __assume(0);
+#endif
 }
 
 void requireInputs(const char* plugin, int nrhs, int needed)

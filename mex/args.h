@@ -14,8 +14,13 @@
 
 // Ends the call with identifier "<plugin>:<reason>" and the message as given
 // (printf-style). Does not return.
+#if defined(__GNUC__)
+#define EIF_PRINTF_LIKE(f, a) __attribute__((format(printf, f, a)))
+#else
+#define EIF_PRINTF_LIKE(f, a)
+#endif
 [[noreturn]] void failCall(const char* plugin, const char* reason, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+    EIF_PRINTF_LIKE(3, 4);
 
 // Ends the call unless at least `needed` inputs were passed ("notEnoughInputs").
 void requireInputs(const char* plugin, int nrhs, int needed);
