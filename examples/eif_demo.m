@@ -47,11 +47,12 @@ function eif_demo(outdir)
 
   figureFile = fullfile(outdir, 'eif_demo.png');
   summaryFile = fullfile(outdir, 'eif_demo_summary.txt');
-  drawFigure(figureFile, neuron, uncoupled, theory, network);
   text = summaryText(neuron, uncoupled, theory, network, toc(started));
   writeText(summaryFile, text);
   fprintf('%s', text);
-  fprintf('Figure:  %s\nSummary: %s\n', figureFile, summaryFile);
+  fprintf('Summary: %s\n', summaryFile);
+  drawFigure(figureFile, neuron, uncoupled, theory, network);
+  fprintf('Figure:  %s\n', figureFile);
 end
 
 function requirePlugins()
@@ -191,11 +192,15 @@ function cv = meanCV(times, ids, neurons, tFrom)
 end
 
 function drawFigure(file, c, u, th, net)
-  if exist('OCTAVE_VERSION', 'builtin')
-    warning('off', 'Octave:gnuplot-graphics');
-    if isempty(getenv('DISPLAY'))
-      graphics_toolkit('gnuplot');
+  if exist('OCTAVE_VERSION', 'builtin') && isempty(getenv('DISPLAY'))
+    % Without a display only gnuplot renders off screen in octave-cli.
+    [status, ~] = system(sprintf('%s --version', gnuplot_binary()));
+    if status ~= 0
+      error('eif_demo:noGnuplot', ['No display and no gnuplot to draw %s: install gnuplot ' ...
+            '(Debian package gnuplot-nox). The summary is written.'], file);
     end
+    warning('off', 'Octave:gnuplot-graphics');
+    graphics_toolkit('gnuplot');
   end
   h = figure('visible', 'off', 'position', [0 0 1200 900]);
 
