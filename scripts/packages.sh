@@ -23,8 +23,9 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
 }
 
-# Packages that building the plug-ins and the tests needs.
-BUILD_PACKAGES=(cmake make g++ libgtest-dev octave liboctave-dev)
+# Packages that building the plug-ins and the tests need (gnuplot draws the
+# demo's figure headless; the demo is one of the Octave tests).
+BUILD_PACKAGES=(cmake make g++ libgtest-dev octave liboctave-dev gnuplot-nox)
 
 build_jobs() {
   nproc 2>/dev/null || echo 2

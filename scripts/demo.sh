@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The toolkit's main job in one command: builds the Octave plug-ins, then runs
+# the demo headless in Octave. It simulates an uncoupled EIF population and a
+# balanced E/I network, holds the simulation against eif_rate, eif_spectrum
+# and eif_response, prints a summary and writes a figure.
+#   bash scripts/demo.sh [output folder]     (default: demo-output/)
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/scripts/packages.sh"
+ensure_packages "${BUILD_PACKAGES[@]}"
+outdir=$(mkdir -p "${1:-demo-output}" && cd "${1:-demo-output}" && pwd)
+
+cmake -S "$root" -B "$root/build" -DEIF_OCTAVE=ON > /dev/null
+cmake --build "$root/build" -j "$(build_jobs)" --target octave_plugins > /dev/null
+
+# Octave 7 prints this on every exit after a MEX file was loaded; it is not an
+# error of the demo (the exit code is unaffected), so it is not shown.
+octave_exit_notice='error: ignoring const execution_exception& while preparing to exit'
+
+# The folders reach Octave through the environment, so no path is spliced
+# into the code it evaluates.
+EIF_PLUGINS="$root/build/octave" EIF_EXAMPLES="$root/examples" EIF_OUTDIR="$outdir" \
+  octave-cli --no-gui --norc --quiet --eval \
+  'addpath(getenv("EIF_PLUGINS")); addpath(getenv("EIF_EXAMPLES")); eif_demo(getenv("EIF_OUTDIR"));' \
+  2> >(grep -v -x "$octave_exit_notice" >&2)
