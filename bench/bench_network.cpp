@@ -215,6 +215,32 @@ void BM_CoupledEI(benchmark::State& state)
 }
 BENCHMARK(BM_CoupledEI)->Args({4000, 5000})->Unit(benchmark::kMillisecond);
 
+// The spike pass alone over the coupled network at rest (no neuron crosses,
+// nothing is due): what the second pass over the neurons costs per neuron-step.
+void BM_SpikePassOnly(benchmark::State& state)
+{
+    NetworkFixture f;
+    const int32_t Ntot = static_cast<int32_t>(state.range(0));
+    const int32_t Nt = static_cast<int32_t>(state.range(1));
+    const int32_t nE = Ntot * 4 / 5;
+    setPopulations(f, {{nE, kMu, 10}, {Ntot - nE, kMu, 5}});
+    setNoSynapses(f);
+    finishFixture(f, Nt, 20, 16);
+    initNetworkState(f.config, f.populations, f.work.state);
+    DelayRing ring{f.config.maxDelay + 1, f.flags.data(), 0};
+    for (auto _ : state) {
+        for (int32_t i = 1; i <= Nt; ++i) {
+            spikePass(f.work.state, ring, f.result.record, f.synapses, f.populations, f.config, i * kDt, 0.0);
+            advanceSlot(ring);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["sec_per_neuron_step"] =
+        benchmark::Counter(static_cast<double>(Ntot) * Nt,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SpikePassOnly)->Args({4000, 5000})->Unit(benchmark::kMillisecond);
+
 // ---- the floor -----------------------------------------------------------------
 
 // What one free neuron's step cannot do without, over arrays of the same
