@@ -122,6 +122,8 @@ const char* simStatusMessage(SimStatus status)
     switch (status) {
     case SimStatus::vtInitFailed:
         return "vT initialization failed";
+    case SimStatus::interrupted:
+        return "interrupted";
     case SimStatus::ok:
         break;
     }
@@ -221,8 +223,15 @@ void computeRates(const NetworkState& state, const SimConfig& config, double* ra
 
 namespace {
 
+bool stopRequested(const SimConfig& config)
+{
+    return config.stopRequest != nullptr && *config.stopRequest != 0;
+}
+
+// Steps 1 .. Nt, or fewer: the record fills, or the host asks to stop (then
+// false, before that step draws anything).
 template <class Uniform>
-void runSteps(const SimConfig& config, const PopulationTable& populations,
+bool runSteps(const SimConfig& config, const PopulationTable& populations,
               const SynapseTable& synapses, GaussianSource<Uniform>& source,
               NetworkState& state, DelayRing& ring, SpikeRecord& record)
 {
@@ -231,6 +240,8 @@ void runSteps(const SimConfig& config, const PopulationTable& populations,
     // The loop leaves at i == Nt rather than testing i <= Nt after ++i, which
     // would overflow for Nt = INT32_MAX.
     for (int32_t i = 1;; ++i) {
+        if (stopRequested(config))
+            return false;
         const double gc = randn(source, 0.0, 1.0);
         if (config.Ntot > 0) {
             const double t = static_cast<double>(i) * config.dt;
@@ -240,7 +251,7 @@ void runSteps(const SimConfig& config, const PopulationTable& populations,
         }
         advanceSlot(ring);
         if (record.ns >= config.maxns || i == config.Nt)
-            break;
+            return true;
     }
 }
 
@@ -267,8 +278,9 @@ SimStatus simulateNetwork(const SimConfig& config, const PopulationTable& popula
     SpikeRecord& record = result.record;
     clearRecord(record, config.maxns);
 
-    if (config.maxns > 0 && config.Nt > 0)
-        runSteps(config, populations, synapses, source, state, ring, record);
+    if (config.maxns > 0 && config.Nt > 0 &&
+        !runSteps(config, populations, synapses, source, state, ring, record))
+        return SimStatus::interrupted;
 
     result.capacityReached = record.ns >= config.maxns;
     if (config.Ntot > 0)

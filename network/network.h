@@ -7,6 +7,7 @@
 // Units: times in ms, voltages in mV, rates in spikes/s.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 
 #include "gaussian_source.h"
@@ -22,6 +23,9 @@ struct SimConfig {
     int32_t maxDelay = 0;       // largest delay (steps); the ring has maxDelay+1 slots
     double sigma_common = 0.0;  // amplitude of the common noise
     int32_t maxns = 0;          // capacity of the spike record
+    // A flag the host raises asynchronously when the user interrupts (Ctrl-C);
+    // read once per step. None: the run always goes to its end.
+    const volatile std::sig_atomic_t* stopRequest = nullptr;
 };
 
 // Per-population parameters (read-only), each array of Npop entries unless said.
@@ -88,7 +92,9 @@ struct SimWorkspace {
     int32_t* flags = nullptr;  // networkFlagCount(config) entries
 };
 
-enum class SimStatus { ok, vtInitFailed };
+// interrupted: the stop request was raised; the run ended before the step it
+// was seen in, and its outputs mean nothing.
+enum class SimStatus { ok, vtInitFailed, interrupted };
 
 // "vT initialization failed" for vtInitFailed.
 const char* simStatusMessage(SimStatus status);

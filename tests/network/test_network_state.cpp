@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -119,6 +120,37 @@ TEST(SimulateNetwork, StepCountAndCapacityAtTheEdges)
             EXPECT_EQ(net.rates[l], 0.0);
         }
     }
+}
+
+// The host's stop request (Ctrl-C) ends the run before the next step draws
+// anything; a request that stays down changes nothing.
+TEST(SimulateNetwork, StopRequestEndsTheRunBeforeAStep)
+{
+    volatile std::sig_atomic_t flag = 0;
+    auto runWith = [&](const volatile std::sig_atomic_t* request, GaussianSource<ScriptedUniform>& source) {
+        NetFixture net;
+        net.addPopulation(PopulationParams{}, 3);
+        net.config.Nt = 7;
+        net.config.maxns = 5;
+        net.config.T = 100.0;
+        net.config.stopRequest = request;
+        const SimStatus status = net.run(source);
+        return std::make_pair(status, net.V);
+    };
+
+    auto plain = scriptedSource(acceptingScript());
+    const auto [plainStatus, plainV] = runWith(nullptr, plain);
+    auto lowered = scriptedSource(acceptingScript());
+    const auto [loweredStatus, loweredV] = runWith(&flag, lowered);
+    EXPECT_EQ(plainStatus, SimStatus::ok);
+    EXPECT_EQ(loweredStatus, SimStatus::ok);
+    EXPECT_EQ(plainV, loweredV);
+    EXPECT_EQ(deviatesDrawn(lowered), deviatesDrawn(plain));
+
+    flag = 1;
+    auto raised = scriptedSource(acceptingScript());
+    EXPECT_EQ(runWith(&flag, raised).first, SimStatus::interrupted);
+    EXPECT_EQ(deviatesDrawn(raised), 0);
 }
 
 // updateMembranes on neurons set up by hand, after the initialisation.
