@@ -254,8 +254,8 @@ void countOutcome(const host::CallResult& r)
     if (table == nullptr)
         return;
     std::string key = r.failed ? "failed " + r.errorId : "succeeded";
-    if (r.failed && r.errorId.empty())
-        key += "(no id) " + r.message.substr(0, 40);
+    if (r.failed && (r.errorId.empty() || r.errorId.find(":badInput") != std::string::npos))
+        key += " " + r.message.substr(0, 40);
     if (!r.warnings.empty())
         key += " with warning";
     ++(*table)[key];
