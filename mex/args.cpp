@@ -39,6 +39,20 @@ const char* describeClass(const mxArray* a)
     }
 }
 
+// What a scalar cannot be read from: the classes that hold no numbers. Every
+// numeric class, logical and char are left to the host's conversion.
+const char* nonNumericKind(const mxArray* a)
+{
+    if (mxIsNumeric(a) || mxIsLogical(a) || mxIsChar(a))
+        return nullptr;
+    switch (mxGetClassID(a)) {
+    case mxCELL_CLASS: return "a cell array";
+    case mxSTRUCT_CLASS: return "a struct";
+    case mxFUNCTION_CLASS: return "a function handle";
+    default: return "of an unsupported class";
+    }
+}
+
 // What "int32" cannot convert; the host would refuse it with its own error.
 const char* int32Obstacle(const mxArray* a)
 {
@@ -110,24 +124,19 @@ const double* realDoubleData(const char* plugin, const mxArray* a, const char* n
     return mxGetPr(a);
 }
 
-double scalarInput(const mxArray* a)
+double scalarInput(const char* plugin, const mxArray* a, const char* name)
 {
-    return mxGetScalar(a);
-}
-
-int32_t truncatedScalarInput(const mxArray* a)
-{
-    return truncateToInt32(mxGetScalar(a));
-}
-
-double realScalarInput(const char* plugin, const mxArray* a, const char* name)
-{
-    if (!mxIsDouble(a) || mxIsSparse(a) || mxIsComplex(a))
-        failCall(plugin, "notDouble", "%s must be a real double scalar; it is %s", name,
-                 mxIsDouble(a) && !mxIsSparse(a) ? "complex" : describeClass(a));
+    const char* kind = nonNumericKind(a);
+    if (kind != nullptr)
+        failCall(plugin, "notScalar", "%s must be a numeric scalar; it is %s", name, kind);
     if (mxIsEmpty(a))
-        failCall(plugin, "badInput", "%s must be a real double scalar; it is empty", name);
+        failCall(plugin, "notScalar", "%s must be a numeric scalar; it is empty", name);
     return mxGetScalar(a);
+}
+
+int32_t truncatedScalarInput(const char* plugin, const mxArray* a, const char* name)
+{
+    return truncateToInt32(scalarInput(plugin, a, name));
 }
 
 const int32_t* int32Copy(const char* plugin, const mxArray* a, const char* name)

@@ -36,15 +36,17 @@ bool bothDimsAre(const mxArray* a, int32_t n);
 // which input it is, e.g. "taurise (input 10)".
 const double* realDoubleData(const char* plugin, const mxArray* a, const char* name);
 
-// The first element as a double (the host's mxGetScalar), and that value
-// truncated toward zero into 32 bits (NaN and out-of-range give INT32_MIN).
-double scalarInput(const mxArray* a);
-int32_t truncatedScalarInput(const mxArray* a);
+// The first element as a double, as the host's mxGetScalar gives it: the real
+// part of a complex input, and logical, char, integer, single and sparse
+// inputs converted the host's way. An input with no element, or of a class
+// that holds no numbers (cell, struct, function handle, object), ends the call
+// ("notScalar") naming the input, before the host is asked: the host would
+// otherwise fail with a message of its own that names neither.
+double scalarInput(const char* plugin, const mxArray* a, const char* name);
 
-// The first element of a real, full, nonempty double array. Any other class
-// ends the call ("notDouble") and an empty one too ("badInput"), naming the
-// input, before the host is asked for the value.
-double realScalarInput(const char* plugin, const mxArray* a, const char* name);
+// The same value truncated toward zero into 32 bits (NaN and out-of-range
+// give INT32_MIN).
+int32_t truncatedScalarInput(const char* plugin, const mxArray* a, const char* name);
 
 // The elements of the copy that the host function "int32" makes of the input;
 // the copy is left to the host. Classes the conversion cannot take (complex,

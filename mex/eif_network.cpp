@@ -96,14 +96,16 @@ const double* takePopulationDoubles(const mxArray* const prhs[], int position, i
     return data;
 }
 
-// Inputs 5 to 25, each checked as it is taken; the first failure ends the call.
-void takeTables(const mxArray* const prhs[], const SimConfig& config, PopulationTable& populations,
+// Inputs 5 to 25 in order, dt (input 6) among them, each array checked as it
+// is taken; the first failure ends the call.
+void takeTables(const mxArray* const prhs[], SimConfig& config, PopulationTable& populations,
                 SynapseTable& synapses, InputCounts& counts)
 {
     const int32_t Npop = config.Npop;
     const int32_t Ntot = config.Ntot;
 
     requireSize(eitherDimIs(prhs[IN_NCELLS], Npop), "Ncells should be Npopx1 or 1xNpop");
+    config.dt = scalarInput(kPlugin, prhs[IN_DT], kNames[IN_DT]);
     requireSize(eitherDimIs(prhs[IN_RATES], Ntot), "rates should be 1xNtot or Ntotx1");
     requireSize(bothDimsAre(prhs[IN_P0], Npop), "p0 should be NpopxNpop");
     requireSize(bothDimsAre(prhs[IN_J], Npop), "J should be NpopxNpop");
@@ -244,21 +246,20 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     requireInputs(kPlugin, nrhs, IN_COUNT);
 
     SimConfig config;
-    config.T = scalarInput(prhs[IN_T]);
-    config.Nt = truncatedScalarInput(prhs[IN_NT]);
-    config.Tburn = scalarInput(prhs[IN_TBURN]);
-    config.Npop = truncatedScalarInput(prhs[IN_NPOP]);
-    config.Ntot = truncatedScalarInput(prhs[IN_NTOT]);
+    config.T = scalarInput(kPlugin, prhs[IN_T], kNames[IN_T]);
+    config.Nt = truncatedScalarInput(kPlugin, prhs[IN_NT], kNames[IN_NT]);
+    config.Tburn = scalarInput(kPlugin, prhs[IN_TBURN], kNames[IN_TBURN]);
+    config.Npop = truncatedScalarInput(kPlugin, prhs[IN_NPOP], kNames[IN_NPOP]);
+    config.Ntot = truncatedScalarInput(kPlugin, prhs[IN_NTOT], kNames[IN_NTOT]);
 
     PopulationTable populations;
     SynapseTable synapses;
     InputCounts counts;
-    config.dt = scalarInput(prhs[IN_DT]);
     takeTables(prhs, config, populations, synapses, counts);
 
-    config.maxDelay = truncatedScalarInput(prhs[IN_MAXDELAY]);
-    config.sigma_common = scalarInput(prhs[IN_SIGMA_COMMON]);
-    config.maxns = truncatedScalarInput(prhs[IN_MAXNS]);
+    config.maxDelay = truncatedScalarInput(kPlugin, prhs[IN_MAXDELAY], kNames[IN_MAXDELAY]);
+    config.sigma_common = scalarInput(kPlugin, prhs[IN_SIGMA_COMMON], kNames[IN_SIGMA_COMMON]);
+    config.maxns = truncatedScalarInput(kPlugin, prhs[IN_MAXNS], kNames[IN_MAXNS]);
 
     refuseOutOfContract(config, populations, synapses, counts);
 

@@ -24,7 +24,7 @@ EifCell readCell(const mxArray* prhs[])
     double* fields[IN_COUNT] = {&cell.E0,  &cell.sigma,  &cell.tauref, &cell.vre, &cell.VT,
                                 &cell.vth, &cell.DeltaT, &cell.tau_m,  &cell.vlb, &cell.dV};
     for (int i = 0; i < IN_COUNT; ++i)
-        *fields[i] = realScalarInput(kPlugin, prhs[IN_E0 + i], kInputNames[i]);
+        *fields[i] = scalarInput(kPlugin, prhs[IN_E0 + i], kInputNames[i]);
     return cell;
 }
 

@@ -29,7 +29,7 @@ EifCell readCell(const mxArray* prhs[])
     double* fields[kCellFields] = {&cell.E0,  &cell.sigma,  &cell.tauref, &cell.vre, &cell.VT,
                                    &cell.vth, &cell.DeltaT, &cell.tau_m,  &cell.vlb, &cell.dV};
     for (int i = 0; i < kCellFields; ++i)
-        *fields[i] = realScalarInput(kPlugin, prhs[IN_E0 + i], kCellNames[i]);
+        *fields[i] = scalarInput(kPlugin, prhs[IN_E0 + i], kCellNames[i]);
     return cell;
 }
 
@@ -64,7 +64,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     requireInputs(kPlugin, nrhs, IN_COUNT);
     const double* freqs = realDoubleData(kPlugin, prhs[IN_FREQS], "freqs (input 0)");
     const EifCell cell = readCell(prhs);
-    const double r0 = realScalarInput(kPlugin, prhs[IN_R0], "r0 (input 11)");
+    const double r0 = scalarInput(kPlugin, prhs[IN_R0], "r0 (input 11)");
 
     const int32_t cols = cols32(prhs[IN_FREQS]);
     const int32_t rows = rows32(prhs[IN_FREQS]);

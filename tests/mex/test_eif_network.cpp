@@ -313,6 +313,17 @@ TEST_F(EifNetwork, TheLowestBadInputIsReported)
          "tau_m (input 11) must be a full double array; it is single"},
         {"size of 9, range of 28", 9, 28, row({1}), host::doubleScalar(-1), "eif_network:badSize",
          "J should be NpopxNpop"},
+        // dt is taken after the size check of Ncells and before that of rates.
+        {"size of 5, empty 6", 5, 6, host::doubleMatrix(3, 3), host::emptyDouble(), "eif_network:badSize",
+         "Ncells should be Npopx1 or 1xNpop"},
+        {"cell 6, size of 7", 6, 7, host::cellArray(1, 1), row({1, 2, 3}), "eif_network:notScalar",
+         "dt (input 6) must be a numeric scalar; it is a cell array"},
+        {"empty 4, size of 5", 4, 5, host::emptyDouble(), host::doubleMatrix(3, 3), "eif_network:notScalar",
+         "Ntot (input 4) must be a numeric scalar; it is empty"},
+        {"size of 25, struct 26", 25, 26, row({1, 2, 3}), host::structArray(1, 1), "eif_network:badSize",
+         "tauDelay should be Npopx1 or 1xNpop"},
+        {"function handle 27, range of 28", 27, 28, host::functionHandle(), host::doubleScalar(-1),
+         "eif_network:notScalar", "sigma_common (input 27) must be a numeric scalar; it is a function handle"},
     };
     for (Case& c : cases) {
         std::vector<Array> in = inputsOf(NetworkValues{});
@@ -344,6 +355,61 @@ TEST_F(EifNetwork, CountsFailTheirFirstCheckWhenNoArrayCanMatch)
         CallResult r = call(in);
         EXPECT_EQ(r.errorId, "eif_network:badSize") << c.what;
         EXPECT_EQ(r.message, c.message) << c.what;
+    }
+}
+
+TEST_F(EifNetwork, ScalarsAreReadAsTheHostConvertsThem)
+{
+    struct Case {
+        const char* what;
+        int position;
+        Array converted;
+        double value;  // what the host's mxGetScalar gives for it
+    };
+    Case cases[] = {
+        {"T as single", 0, host::singleMatrix(1, 1, {99.7f}), static_cast<double>(99.7f)},
+        {"Nt as int32", 1, host::int32Matrix(1, 1, {600}), 600},
+        {"Npop as complex", 3, host::complexMatrix(1, 1, {2}, {5}), 2},
+        {"dt as complex", 6, host::complexMatrix(1, 1, {0.05}, {-1}), 0.05},
+        {"maxDelay as char", 26, host::charRow("\x05"), 5},
+        {"sigma_common as logical", 27, host::logicalMatrix(1, 1, {true}), 1},
+        {"maxns as the first of an int32 row", 28, host::int32Matrix(1, 2, {150, 7}), 150},
+    };
+    for (Case& c : cases) {
+        std::vector<Array> in = inputsOf(NetworkValues{});
+        in[c.position] = host::doubleScalar(c.value);
+        CallResult asDouble = freshCall(in, 99);
+        in[c.position] = std::move(c.converted);
+        CallResult converted = freshCall(in, 99);
+        SCOPED_TRACE(c.what);
+        expectSameOutputs(asDouble, converted);
+    }
+}
+
+TEST_F(EifNetwork, RefusesScalarsThatHoldNoNumber)
+{
+    struct Case {
+        int position;
+        Array bad;
+        const char* message;
+    };
+    Case cases[] = {
+        {0, host::emptyDouble(), "T (input 0) must be a numeric scalar; it is empty"},
+        {1, host::cellArray(1, 1), "Nt (input 1) must be a numeric scalar; it is a cell array"},
+        {3, host::structArray(1, 1), "Npop (input 3) must be a numeric scalar; it is a struct"},
+        {6, host::int32Matrix(0, 1, {}), "dt (input 6) must be a numeric scalar; it is empty"},
+        {26, host::functionHandle(), "maxDelay (input 26) must be a numeric scalar; it is a function handle"},
+        {28, host::cellArray(0, 0), "maxns (input 28) must be a numeric scalar; it is a cell array"},
+    };
+    for (Case& c : cases) {
+        std::vector<Array> in = inputsOf(NetworkValues{});
+        in[c.position] = std::move(c.bad);
+        CallResult r = call(in);
+        EXPECT_TRUE(r.failed) << "input " << c.position;
+        EXPECT_EQ(r.errorId, "eif_network:notScalar") << "input " << c.position;
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_TRUE(r.outputs.empty());
+        EXPECT_EQ(r.reclaimedBlocks, 0) << "working memory taken before input " << c.position;
     }
 }
 

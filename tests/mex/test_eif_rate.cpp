@@ -16,8 +16,14 @@ const char* const kNames[] = {"E0", "sigma", "tauref", "vre", "VT", "vth", "Delt
 
 std::string scalarRefusal(size_t slot, const std::string& what)
 {
-    return std::string(kNames[slot]) + " (input " + std::to_string(slot) + ") must be a real double scalar; it is " +
+    return std::string(kNames[slot]) + " (input " + std::to_string(slot) + ") must be a numeric scalar; it is " +
            what;
+}
+
+double* field(EifCell& c, size_t slot)
+{
+    double* fields[] = {&c.E0, &c.sigma, &c.tauref, &c.vre, &c.VT, &c.vth, &c.DeltaT, &c.tau_m, &c.vlb, &c.dV};
+    return fields[slot];
 }
 
 double coreRate(const EifCell& c)
@@ -35,20 +41,43 @@ TEST(EifRateGateway, TooFewInputs)
     }
 }
 
-TEST(EifRateGateway, RefusesScalarsThatAreNotRealDoubles)
+TEST(EifRateGateway, ReadsEveryScalarAsTheHostConvertsIt)
 {
-    for (size_t slot = 0; slot < 10; ++slot) {
-        for (const BadClass& bad : badClasses()) {
-            Inputs in = rateInputs(typicalCell());
-            in.replace(slot, bad.make());
-            SCOPED_TRACE(testing::Message() << "slot " << slot << ": " << bad.what);
-            expectFailure(call(in), "eif_rate:notDouble", scalarRefusal(slot, bad.what));
-        }
+    // Each class in a different slot, where its value keeps a valid grid.
+    struct Case {
+        size_t slot;
+        size_t kind;  // index into convertedScalars()
+    };
+    const Case cases[] = {{2, 0}, {9, 1}, {6, 2}, {0, 3}, {1, 4}, {2, 5}, {7, 6}};
+    const auto kinds = convertedScalars();
+    for (const Case& t : cases) {
+        const ConvertedScalar& k = kinds[t.kind];
+        SCOPED_TRACE(testing::Message() << kNames[t.slot] << " as " << k.what);
         Inputs in = rateInputs(typicalCell());
-        in.replace(slot, host::complexMatrix(1, 1, {1.0}, {2.0}));
-        expectFailure(call(in), "eif_rate:notDouble", scalarRefusal(slot, "complex"));
-        in.replace(slot, host::emptyDouble(0, 1));
-        expectFailure(call(in), "eif_rate:badInput", scalarRefusal(slot, "empty"));
+        in.replace(t.slot, k.make());
+        EifCell expected = typicalCell();
+        *field(expected, t.slot) = k.value;
+        const auto r = call(in);
+        ASSERT_FALSE(r.failed) << r.errorId << ": " << r.message;
+        const double got = host::realValues(r.outputs[0].get())[0], want = coreRate(expected);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << got << " vs " << want;
+    }
+    // tauref as int32(2) is the typical cell itself.
+    Inputs in = rateInputs(typicalCell());
+    in.replace(2, host::int32Matrix(1, 1, {2}));
+    EXPECT_EQ(host::realValues(call(in).outputs[0].get())[0],
+              host::realValues(call(rateInputs(typicalCell())).outputs[0].get())[0]);
+}
+
+TEST(EifRateGateway, RefusesScalarsThatHoldNoNumber)
+{
+    const auto bad = numberlessInputs();
+    for (size_t k = 0; k < bad.size(); ++k) {
+        const size_t slot = (3 * k + 1) % 10;  // a different slot for each kind
+        SCOPED_TRACE(testing::Message() << "slot " << slot << ": " << bad[k].what);
+        Inputs in = rateInputs(typicalCell());
+        in.replace(slot, bad[k].make());
+        expectFailure(call(in), "eif_rate:notScalar", scalarRefusal(slot, bad[k].what));
     }
 }
 
@@ -58,7 +87,9 @@ TEST(EifRateGateway, FirstBadInputIsReported)
     in.replace(7, host::cellArray(1, 1));
     in.replace(3, host::emptyDouble());
     in.replace(8, host::doubleScalar(1e6));  // no grid either
-    expectFailure(call(in), "eif_rate:badInput", scalarRefusal(3, "empty"));
+    expectFailure(call(in), "eif_rate:notScalar", scalarRefusal(3, "empty"));
+    in.replace(3, host::doubleScalar(-65.0));
+    expectFailure(call(in), "eif_rate:notScalar", scalarRefusal(7, "a cell array"));
 }
 
 TEST(EifRateGateway, RefusesParametersThatGiveNoGrid)

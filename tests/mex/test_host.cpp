@@ -31,15 +31,31 @@ void int32Entry(int, mxArray* plhs[], int nrhs, const mxArray* prhs[])
         out[k] = v[k];
 }
 
-// Output 0: mxGetScalar of input 0; output 1: its truncation.
+// Output 0: input 0 read as a scalar; output 1: its truncation.
 void scalarEntry(int, mxArray* plhs[], int, const mxArray* prhs[])
 {
-    double v = scalarInput(prhs[0]);
-    int32_t t = truncatedScalarInput(prhs[0]);
+    double v = scalarInput("t", prhs[0], "x (input 0)");
+    int32_t t = truncatedScalarInput("t", prhs[0], "x (input 0)");
     plhs[0] = mxCreateDoubleMatrix(1, 1, mxREAL);
     mxGetPr(plhs[0])[0] = v;
     plhs[1] = mxCreateDoubleMatrix(1, 1, mxREAL);
     mxGetPr(plhs[1])[0] = t;
+}
+
+// Output 0: the host's mxGetScalar of input 0, asked without any check.
+void hostScalarEntry(int, mxArray* plhs[], int, const mxArray* prhs[])
+{
+    double v = mxGetScalar(prhs[0]);
+    plhs[0] = mxCreateDoubleMatrix(1, 1, mxREAL);
+    mxGetPr(plhs[0])[0] = v;
+}
+
+// Only the truncated reading, so that its own refusal is seen.
+void truncatedEntry(int, mxArray* plhs[], int, const mxArray* prhs[])
+{
+    int32_t t = truncatedScalarInput("t", prhs[0], "n (input 0)");
+    plhs[0] = mxCreateDoubleMatrix(1, 1, mxREAL);
+    mxGetPr(plhs[0])[0] = t;
 }
 
 // Output 0: the real data of input 0, copied.
@@ -195,6 +211,7 @@ TEST(HostScalar, ConvertsAndTruncates)
         {"2.7", host::doubleScalar(2.7), 2.7, 2},
         {"-2.7", host::doubleScalar(-2.7), -2.7, -2},
         {"NaN", host::doubleScalar(kNaN), kNaN, -2147483648.0},
+        {"Inf", host::doubleScalar(kInf), kInf, -2147483648.0},
         {"3e9", host::doubleScalar(3e9), 3e9, -2147483648.0},
         {"-2147483648.5", host::doubleScalar(-2147483648.5), -2147483648.5, -2147483648.0},
         {"2147483647.9", host::doubleScalar(2147483647.9), 2147483647.9, 2147483647},
@@ -202,6 +219,7 @@ TEST(HostScalar, ConvertsAndTruncates)
         {"char x", host::charRow("x"), 120, 120},
         {"logical", host::logicalMatrix(1, 1, {true}), 1, 1},
         {"int32", host::int32Matrix(1, 1, {-7}), -7, -7},
+        {"single", host::singleMatrix(1, 1, {2.7f}), static_cast<double>(2.7f), 2},
         {"complex", host::complexMatrix(1, 1, {3.5}, {1}), 3.5, 3},
         {"sparse", host::sparseMatrix(2, 2, {0, 0, 0, 5}), 0, 0},
     };
@@ -214,27 +232,50 @@ TEST(HostScalar, ConvertsAndTruncates)
         else
             EXPECT_EQ(v, c.value) << c.what;
         EXPECT_EQ(host::realValues(r.outputs[1].get())[0], c.truncated) << c.what;
+        // Exactly what the host itself gives.
+        CallResult direct = host::callMex(hostScalarEntry, 1, {c.input.get()});
+        ASSERT_FALSE(direct.failed) << c.what << ": " << direct.message;
+        double h = host::realValues(direct.outputs[0].get())[0];
+        EXPECT_TRUE(h == v || (std::isnan(h) && std::isnan(v))) << c.what;
     }
 }
 
-TEST(HostScalar, FailsLikeOctaveOnEmptyAndContainers)
+// The host fails with messages of its own that name no input; the shared
+// reading refuses the same inputs first, naming the input.
+TEST(HostScalar, RefusesWhatHoldsNoNumberBeforeTheHostFails)
 {
     struct Case {
         Array input;
-        const char* message;
+        const char* what;
+        const char* hostMessage;
     };
     Case cases[] = {
-        {host::emptyDouble(), "invalid conversion from real matrix to real scalar"},
-        {host::emptyDouble(1, 0), "invalid conversion from real matrix to real scalar"},
-        {host::cellArray(1, 1), "octave_base_value::double_value (): wrong type argument 'cell'"},
-        {host::structArray(1, 1), "octave_base_value::double_value (): wrong type argument 'struct'"},
-        {host::functionHandle(), "octave_base_value::double_value (): wrong type argument 'function handle'"},
+        {host::emptyDouble(), "empty", "invalid conversion from real matrix to real scalar"},
+        {host::emptyDouble(1, 0), "empty", "invalid conversion from real matrix to real scalar"},
+        {host::singleMatrix(0, 3, {}), "empty", nullptr},
+        {host::cellArray(1, 1), "a cell array", "octave_base_value::double_value (): wrong type argument 'cell'"},
+        {host::cellArray(0, 0), "a cell array", "octave_base_value::double_value (): wrong type argument 'cell'"},
+        {host::structArray(1, 1), "a struct", "octave_base_value::double_value (): wrong type argument 'struct'"},
+        {host::functionHandle(), "a function handle",
+         "octave_base_value::double_value (): wrong type argument 'function handle'"},
     };
     for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CallResult direct = host::callMex(hostScalarEntry, 1, {c.input.get()});
+        EXPECT_TRUE(direct.failed);
+        if (c.hostMessage != nullptr) {
+            EXPECT_EQ(direct.message, c.hostMessage);
+        }
+
+        const std::string reason = std::string("must be a numeric scalar; it is ") + c.what;
         CallResult r = host::callMex(scalarEntry, 2, {c.input.get()});
         EXPECT_TRUE(r.failed);
-        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(r.errorId, "t:notScalar");
+        EXPECT_EQ(r.message, "x (input 0) " + reason);
         EXPECT_TRUE(r.outputs.empty());
+        r = host::callMex(truncatedEntry, 1, {c.input.get()});
+        EXPECT_EQ(r.errorId, "t:notScalar");
+        EXPECT_EQ(r.message, "n (input 0) " + reason);
     }
 }
 

@@ -106,4 +106,40 @@ inline std::vector<BadClass> badClasses()
     };
 }
 
+// Scalars of the classes the host converts, each with the value the host's
+// mxGetScalar gives for it (the real part of a complex one, the code of a
+// char, the first element of a sparse one). A scalar input of any of these is
+// read as that double.
+struct ConvertedScalar {
+    const char* what;
+    host::Array (*make)();
+    double value;
+};
+
+inline std::vector<ConvertedScalar> convertedScalars()
+{
+    return {
+        {"int32 2", [] { return host::int32Matrix(1, 1, {2}); }, 2.0},
+        {"single 0.1", [] { return host::singleMatrix(1, 1, {0.1f}); }, static_cast<double>(0.1f)},
+        {"logical true", [] { return host::logicalMatrix(1, 1, {true}); }, 1.0},
+        {"char 'x'", [] { return host::charRow("x"); }, 120.0},
+        {"complex 2+3i", [] { return host::complexMatrix(1, 1, {2.0}, {3.0}); }, 2.0},
+        {"sparse [0 0; 0 5]", [] { return host::sparseMatrix(2, 2, {0, 0, 0, 5}); }, 0.0},
+        {"row [4.5 9]", [] { return host::doubleRow({4.5, 9}); }, 4.5},
+    };
+}
+
+// Inputs that hold no number to read, with the word the refusal uses.
+inline std::vector<BadClass> numberlessInputs()
+{
+    return {
+        {"empty", [] { return host::emptyDouble(); }},
+        {"empty", [] { return host::int32Matrix(1, 0, {}); }},
+        {"a cell array", [] { return host::cellArray(1, 1); }},
+        {"a cell array", [] { return host::cellArray(0, 0); }},
+        {"a struct", [] { return host::structArray(1, 1); }},
+        {"a function handle", [] { return host::functionHandle(); }},
+    };
+}
+
 }  // namespace gateway_test

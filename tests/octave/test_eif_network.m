@@ -10,6 +10,7 @@ function tests = test_eif_network(mode, file)
   end
   tests = {@valid_network, @each_size_check_has_its_message, ...
            @lowest_bad_input_is_reported, @out_of_contract_calls_are_refused, ...
+           @reads_scalars_as_the_host_converts_them, @refuses_scalars_that_hold_no_number, ...
            @full_record_warns_and_returns, @neuron_outside_populations_fails, ...
            @one_output, @generator_carries_over_between_calls};
 end
@@ -91,6 +92,50 @@ function lowest_bad_input_is_reported()
   assert_error(@() eif_network(a{:}), 'eif_network:badSize', 'Ncells should be Npopx1 or 1xNpop');
   a = with_input(base_args(), 4, -3);
   assert_error(@() eif_network(a{:}), 'eif_network:badSize', 'rates should be 1xNtot or Ntotx1');
+  % dt (input 6) is taken after the check of Ncells and before that of rates.
+  a = with_input(with_input(base_args(), 5, zeros(3)), 6, []);
+  assert_error(@() eif_network(a{:}), 'eif_network:badSize', 'Ncells should be Npopx1 or 1xNpop');
+  a = with_input(with_input(base_args(), 6, []), 7, [1 2 3]);
+  assert_error(@() eif_network(a{:}), 'eif_network:notScalar', ...
+               'dt (input 6) must be a numeric scalar; it is empty');
+  a = with_input(with_input(base_args(), 25, [1 2 3]), 26, {3});
+  assert_error(@() eif_network(a{:}), 'eif_network:badSize', 'tauDelay should be Npopx1 or 1xNpop');
+end
+
+function reads_scalars_as_the_host_converts_them()
+  % Without noise the run does not depend on the generator, so a call with a
+  % converted scalar must give exactly the call with the double it is read as.
+  quiet = with_input(with_input(base_args(), 22, [0 0]), 27, 0);
+  % Input, the value as passed, the double it is read as.
+  cases = {0,  single(99.7),     double(single(99.7)); ...
+           1,  int32(600),       600; ...
+           3,  2 + 5i,           2; ...
+           4,  uint16(4),        4; ...
+           6,  0.05 - 1i,        0.05; ...
+           26, char(5),          5; ...
+           27, false,            0; ...
+           28, int32([150 7]),   150};
+  [r0, t0] = eif_network(quiet{:});
+  assert(nnz(t0) > 10, 'the noiseless network should fire');
+  for k = 1:size(cases, 1)
+    a = with_input(quiet, cases{k, 1}, cases{k, 2});
+    b = with_input(quiet, cases{k, 1}, cases{k, 3});
+    [r1, t1, i1] = eif_network(a{:});
+    [r2, t2, i2] = eif_network(b{:});
+    assert(isequal(r1, r2) && isequal(t1, t2) && isequal(i1, i2), 'case %d', k);
+  end
+end
+
+function refuses_scalars_that_hold_no_number()
+  cases = {0,  [],              'T (input 0) must be a numeric scalar; it is empty'; ...
+           3,  {2},             'Npop (input 3) must be a numeric scalar; it is a cell array'; ...
+           6,  struct('dt', 1), 'dt (input 6) must be a numeric scalar; it is a struct'; ...
+           26, @sin,            'maxDelay (input 26) must be a numeric scalar; it is a function handle'; ...
+           28, zeros(0, 1, 'int32'), 'maxns (input 28) must be a numeric scalar; it is empty'};
+  for k = 1:size(cases, 1)
+    a = with_input(base_args(), cases{k, 1}, cases{k, 2});
+    assert_error(@() eif_network(a{:}), 'eif_network:notScalar', cases{k, 3});
+  end
 end
 
 function out_of_contract_calls_are_refused()

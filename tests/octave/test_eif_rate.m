@@ -1,7 +1,8 @@
 function tests = test_eif_rate()
   tests = {@one_point_grid_is_refractory_only, @typical_cell_gives_a_real_scalar, ...
            @doubling_both_times_halves_the_rate, @refuses_too_few_inputs, ...
-           @refuses_scalars_that_are_not_real_doubles, @refuses_parameters_without_a_grid};
+           @reads_scalars_as_the_host_converts_them, @refuses_scalars_that_hold_no_number, ...
+           @refuses_parameters_without_a_grid};
 end
 
 function c = typical_cell()
@@ -36,19 +37,45 @@ function refuses_too_few_inputs()
   assert_error(@() eif_rate(1, 2, 3), 'eif_rate:notEnoughInputs', '10 inputs are needed, 3 were given');
 end
 
-function refuses_scalars_that_are_not_real_doubles()
+function reads_scalars_as_the_host_converts_them()
+  % Input (from 0), the value as passed, the double it is read as.
+  cases = {2, int32(2),         2; ...
+           1, single(5),        5; ...
+           6, true,             1; ...
+           9, single(0.1),      double(single(0.1)); ...
+           3, -65 + 3i,         -65; ...
+           0, int8(-55),        -55; ...
+           7, sparse([10 0]),   10; ...
+           4, [-50 7; 1 2],     -50; ...
+           0, 'x',              120};
+  for k = 1:size(cases, 1)
+    c = typical_cell();
+    c{cases{k, 1} + 1} = cases{k, 2};
+    expected = typical_cell();
+    expected{cases{k, 1} + 1} = cases{k, 3};
+    assert(isequal(eif_rate(c{:}), eif_rate(expected{:})), 'case %d', k);
+  end
+end
+
+function refuses_scalars_that_hold_no_number()
+  cases = {1, [],                 'sigma (input 1) must be a numeric scalar; it is empty'; ...
+           9, zeros(0, 1, 'int32'), 'dV (input 9) must be a numeric scalar; it is empty'; ...
+           4, '',                 'VT (input 4) must be a numeric scalar; it is empty'; ...
+           0, {-55},              'E0 (input 0) must be a numeric scalar; it is a cell array'; ...
+           3, struct('v', -65),   'vre (input 3) must be a numeric scalar; it is a struct'; ...
+           7, @sin,               'tau_m (input 7) must be a numeric scalar; it is a function handle'; ...
+           2, containers.Map(),   'tauref (input 2) must be a numeric scalar; it is of an unsupported class'};
+  for k = 1:size(cases, 1)
+    c = typical_cell();
+    c{cases{k, 1} + 1} = cases{k, 2};
+    assert_error(@() eif_rate(c{:}), 'eif_rate:notScalar', cases{k, 3});
+  end
+  % Of two such inputs the first is reported, before the grid is looked at.
   c = typical_cell();
-  c{2} = int32(5);
-  assert_error(@() eif_rate(c{:}), 'eif_rate:notDouble', ...
-               'sigma (input 1) must be a real double scalar; it is int32');
-  c = typical_cell();
-  c{10} = [];
-  assert_error(@() eif_rate(c{:}), 'eif_rate:badInput', ...
-               'dV (input 9) must be a real double scalar; it is empty');
-  c = typical_cell();
-  c{4} = 1 + 2i;
-  assert_error(@() eif_rate(c{:}), 'eif_rate:notDouble', ...
-               'vre (input 3) must be a real double scalar; it is complex');
+  c{8} = {};
+  c{4} = [];
+  c{9} = 1e6;
+  assert_error(@() eif_rate(c{:}), 'eif_rate:notScalar', 'vre (input 3) must be a numeric scalar; it is empty');
 end
 
 function refuses_parameters_without_a_grid()

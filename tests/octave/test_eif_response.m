@@ -4,7 +4,8 @@ function tests = test_eif_response()
            @zero_frequency_is_nan, @negative_frequency_gives_the_conjugate, @linear_in_E1, ...
            @static_limit_is_the_rate_slope, @complex_frequencies_are_read_for_their_real_part, ...
            @refuses_2x3_freqs, @refuses_too_few_inputs, @refuses_freqs_that_are_not_double, ...
-           @refuses_parameters_without_a_grid};
+           @reads_scalars_as_the_host_converts_them, @refuses_scalars_that_hold_no_number, ...
+           @checks_in_input_order, @refuses_parameters_without_a_grid};
 end
 
 function c = typical_cell()
@@ -101,8 +102,54 @@ function refuses_freqs_that_are_not_double()
                'freqs (input 0) must be a full double array; it is sparse');
   assert_error(@() eif_response({0.1}, c{:}, 1), 'eif_response:notDouble', ...
                'freqs (input 0) must be a full double array; it is a cell array');
-  assert_error(@() eif_response(0.1, c{:}, int32(1)), 'eif_response:notDouble', ...
-               'E1 (input 11) must be a real double scalar; it is int32');
+end
+
+% Input 0 is the frequency vector; inputs 1 to 10 the cell; input 11 is E1.
+function a = with_scalar(position, value)
+  a = [{[0.01; 0.2]}, typical_cell(), {0.75}];
+  a{position + 1} = value;
+end
+
+function reads_scalars_as_the_host_converts_them()
+  cases = {11, int32(2),     2; ...
+           11, 0.75 + 2i,    0.75; ...
+           2,  single(5),    5; ...
+           7,  true,         1; ...
+           3,  uint8(2),     2; ...
+           5,  [-50 3],      -50};
+  for k = 1:size(cases, 1)
+    a = with_scalar(cases{k, 1}, cases{k, 2});
+    b = with_scalar(cases{k, 1}, cases{k, 3});
+    assert(isequal(eif_response(a{:}), eif_response(b{:})), 'case %d', k);
+  end
+end
+
+function refuses_scalars_that_hold_no_number()
+  cases = {11, [],        'E1 (input 11) must be a numeric scalar; it is empty'; ...
+           1,  {},        'E0 (input 1) must be a numeric scalar; it is a cell array'; ...
+           6,  struct(),  'vth (input 6) must be a numeric scalar; it is a struct'; ...
+           10, @(x) x,    'dV (input 10) must be a numeric scalar; it is a function handle'};
+  for k = 1:size(cases, 1)
+    a = with_scalar(cases{k, 1}, cases{k, 2});
+    assert_error(@() eif_response(a{:}), 'eif_response:notScalar', cases{k, 3});
+  end
+end
+
+function checks_in_input_order()
+  % The class of freqs, then the scalars in turn, then the shape of freqs.
+  a = with_scalar(4, {});
+  a{12} = [];
+  a{1} = int32(ones(2, 3));
+  assert_error(@() eif_response(a{:}), 'eif_response:notDouble', ...
+               'freqs (input 0) must be a full double array; it is int32');
+  a{1} = ones(2, 3);
+  assert_error(@() eif_response(a{:}), 'eif_response:notScalar', ...
+               'vre (input 4) must be a numeric scalar; it is a cell array');
+  a{5} = -65;
+  assert_error(@() eif_response(a{:}), 'eif_response:notScalar', ...
+               'E1 (input 11) must be a numeric scalar; it is empty');
+  a{12} = 1;
+  assert_error(@() eif_response(a{:}), 'eif_response:badSize', 'Frequency vector should be a Nx1 vector.');
 end
 
 function refuses_parameters_without_a_grid()

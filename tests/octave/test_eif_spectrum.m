@@ -2,7 +2,8 @@ function tests = test_eif_spectrum()
   tests = {@row_and_column_give_the_same_real_column, @empty_frequencies_give_an_empty_column, ...
            @one_point_grid_gives_the_rate, @zero_frequency_is_nan, @even_in_frequency, ...
            @tends_to_the_rate_at_high_frequency, @refuses_2x3_freqs, @refuses_too_few_inputs, ...
-           @refuses_inputs_that_are_not_double, @refuses_parameters_without_a_grid};
+           @refuses_inputs_that_are_not_double, @reads_scalars_as_the_host_converts_them, ...
+           @refuses_scalars_that_hold_no_number, @refuses_parameters_without_a_grid};
 end
 
 function c = typical_cell()
@@ -67,9 +68,41 @@ function refuses_inputs_that_are_not_double()
                'freqs (input 0) must be a full double array; it is logical');
   assert_error(@() eif_spectrum(@sin, c{:}, 1), 'eif_spectrum:notDouble', ...
                'freqs (input 0) must be a full double array; it is a function handle');
-  c{1} = 'x';
-  assert_error(@() eif_spectrum(0.1, c{:}, 1), 'eif_spectrum:notDouble', ...
-               'E0 (input 1) must be a real double scalar; it is char');
+end
+
+% Input 0 is the frequency vector; inputs 1 to 10 the cell; input 11 is r0.
+function a = with_scalar(position, value)
+  a = [{[0.01; 0.2]}, typical_cell(), {0.0123}];
+  a{position + 1} = value;
+end
+
+function reads_scalars_as_the_host_converts_them()
+  cases = {11, single(0.0123),  double(single(0.0123)); ...
+           11, int16(3),        3; ...
+           3,  2 - 1i,          2; ...
+           1,  'x',             120; ...
+           9,  int32(-100),     -100; ...
+           8,  sparse(10),      10};
+  for k = 1:size(cases, 1)
+    a = with_scalar(cases{k, 1}, cases{k, 2});
+    b = with_scalar(cases{k, 1}, cases{k, 3});
+    assert(isequal(eif_spectrum(a{:}), eif_spectrum(b{:})), 'case %d', k);
+  end
+  % r0 only scales: int32(2) gives exactly twice the spectrum for 1.
+  a = with_scalar(11, int32(2));
+  b = with_scalar(11, 1);
+  assert(isequal(eif_spectrum(a{:}), 2 * eif_spectrum(b{:})));
+end
+
+function refuses_scalars_that_hold_no_number()
+  cases = {11, zeros(1, 0),  'r0 (input 11) must be a numeric scalar; it is empty'; ...
+           2,  {5},          'sigma (input 2) must be a numeric scalar; it is a cell array'; ...
+           9,  struct('a', {}), 'vlb (input 9) must be a numeric scalar; it is a struct'; ...
+           5,  @sin,         'VT (input 5) must be a numeric scalar; it is a function handle'};
+  for k = 1:size(cases, 1)
+    a = with_scalar(cases{k, 1}, cases{k, 2});
+    assert_error(@() eif_spectrum(a{:}), 'eif_spectrum:notScalar', cases{k, 3});
+  end
 end
 
 function refuses_parameters_without_a_grid()
