@@ -7,6 +7,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(HAVE_OCTAVE)
+#include <octave/quit.h>
+#endif
+
 namespace {
 
 // Text of the host's error call, long enough for every message of the toolkit.
@@ -167,6 +171,23 @@ void failOnCoreFault(const char* plugin, const CoreFault& fault)
         failCall(plugin, "outOfMemory", "out of memory");
     if (fault.kind == 2)
         failCall(plugin, "internal", "internal error: %s", fault.what);
+}
+
+const volatile std::sig_atomic_t* hostInterruptFlag()
+{
+#if defined(HAVE_OCTAVE)
+    return &octave_signal_caught;
+#else
+    return nullptr;
+#endif
+}
+
+void passOnInterrupt(const char* plugin)
+{
+#if defined(HAVE_OCTAVE)
+    octave_quit();  // throws Octave's interrupt while the flag is up
+#endif
+    failCall(plugin, "interrupted", "interrupted");
 }
 
 #ifndef MATLAB_MEX_FILE

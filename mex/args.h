@@ -7,6 +7,7 @@
 // destructor, so the host may unwind or jump out of any of them.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <exception>
 
@@ -67,6 +68,14 @@ struct CoreFault {
 void noteCoreFault(CoreFault& fault, const std::exception& e);
 // Ends the call with "outOfMemory" or "internal" when a fault was noted.
 void failOnCoreFault(const char* plugin, const CoreFault& fault);
+
+// Ctrl-C. Where the host raises a flag when the user interrupts (Octave), a
+// long core run reads it and stops early; the gateway then gives back what it
+// holds and passes the interrupt on. Elsewhere there is no flag (nullptr).
+const volatile std::sig_atomic_t* hostInterruptFlag();
+// Hands the user's interrupt to the host, which ends the call as it ends any
+// interrupted command; a host without one ends it with "<plugin>:interrupted".
+[[noreturn]] void passOnInterrupt(const char* plugin);
 
 // The export every plug-in has: the release and API version it was built for.
 // A MATLAB build gets it from MATLAB's own version file instead.

@@ -260,6 +260,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     config.maxDelay = truncatedScalarInput(kPlugin, prhs[IN_MAXDELAY], kNames[IN_MAXDELAY]);
     config.sigma_common = scalarInput(kPlugin, prhs[IN_SIGMA_COMMON], kNames[IN_SIGMA_COMMON]);
     config.maxns = truncatedScalarInput(kPlugin, prhs[IN_MAXNS], kNames[IN_MAXNS]);
+    config.stopRequest = hostInterruptFlag();
 
     refuseOutOfContract(config, populations, synapses, counts);
 
@@ -285,7 +286,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     }
     giveBackWorkspace(work);
     failOnCoreFault(kPlugin, fault);
-    if (status != SimStatus::ok)
+    if (status == SimStatus::interrupted)
+        passOnInterrupt(kPlugin);
+    if (status == SimStatus::vtInitFailed)
         failCall(kPlugin, "vtInit", "%s", simStatusMessage(status));
 
     // Only the slots the caller asked for (slot 0 always exists); the rest are
