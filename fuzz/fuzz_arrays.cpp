@@ -192,11 +192,6 @@ bool scalarValue(const mxArray* a, double& value)
     }
 }
 
-bool isRealDoubleScalar(const mxArray* a)
-{
-    return mxIsDouble(a) && !mxIsSparse(a) && !mxIsComplex(a) && !mxIsEmpty(a);
-}
-
 void violation(const std::string& what, const host::CallResult& r)
 {
     std::fprintf(stderr, "\n*** property violated: %s\n    failed=%d id='%s' message='%s'\n", what.c_str(),

@@ -34,7 +34,6 @@ host::Array scalar(FuzzedDataProvider& in, double value);
 // What mxGetScalar gives for the array, as the gateway will see it; false
 // when the host would refuse (empty, cell, ...).
 bool scalarValue(const mxArray* a, double& value);
-bool isRealDoubleScalar(const mxArray* a);
 
 // Ends the run with a report that libFuzzer records as a crash.
 [[noreturn]] void violation(const std::string& what, const host::CallResult& r);

@@ -45,15 +45,16 @@ std::vector<host::Array> typicalInputs(FuzzedDataProvider& in)
     return a;
 }
 
-// Points of the grid the gateway would build, when every bound is a real
-// double scalar; -1 when it cannot tell or the grid does not exist.
+// Points of the grid the gateway would build from the values the host gives
+// for the three bounds (whatever their class: capping a call the gateway
+// would refuse anyway costs nothing); -1 when there is no value or no grid.
 int64_t gridPoints(const std::vector<host::Array>& a)
 {
-    for (int k : {IN_VTH, IN_VLB, IN_DV})
-        if (!fuzz::isRealDoubleScalar(a[k].get()))
-            return -1;
-    const double q = (mxGetScalar(a[IN_VTH].get()) - mxGetScalar(a[IN_VLB].get())) / mxGetScalar(a[IN_DV].get());
-    const int32_t top = truncateToInt32(q);
+    double vth, vlb, dV;
+    if (!fuzz::scalarValue(a[IN_VTH].get(), vth) || !fuzz::scalarValue(a[IN_VLB].get(), vlb) ||
+        !fuzz::scalarValue(a[IN_DV].get(), dV))
+        return -1;
+    const int32_t top = truncateToInt32((vth - vlb) / dV);
     if (top < 0 || top == INT32_MAX)
         return -1;
     return static_cast<int64_t>(top) + 1;
