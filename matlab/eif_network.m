@@ -78,7 +78,8 @@
 %   Inputs 17, 18, 20 and 26 are converted with int32() (rounding, and
 %   saturating); pass integers, as int32 or double. Inputs 11-16, 19 and
 %   22-25 must be full double arrays (a complex one is read for its real
-%   part). Inputs 1-5, 7 and 27-29 are read as scalars: their first element.
+%   part). Inputs 1-5, 7 and 27-29 are read as scalars: their first
+%   element, as a double (a complex value gives its real part).
 %
 %   OUTPUTS, all row vectors:
 %    rates  1 x Ntot, firing rate of each neuron (Hz): its spikes delivered
@@ -130,10 +131,16 @@
 %     population's time constant, not by the neuron's own.
 %   - Ie is fed only by the first population and Ii by all the others.
 %
+%   INTERRUPTING. In Octave, Ctrl-C stops a running simulation at the next
+%   time step; the call then returns nothing and the session goes on. (The
+%   MATLAB build does not look for Ctrl-C: a call runs to its end.)
+%
 %   ERRORS AND WARNINGS (identifier, then message after "eif_network: ").
-%   Inputs 6 to 26 are checked in order and the first failure is reported.
+%   Inputs are checked in order and the first failure is reported.
 %   Messages that name an input give its position counted from 0.
 %    eif_network:notEnoughInputs  fewer than 29 inputs.
+%    eif_network:notScalar        one of inputs 1-5, 7, 27-29 is empty or
+%                                 holds no number (cell, struct, ...).
 %    eif_network:notDouble        one of inputs 11-16, 19, 22-25 is not a
 %                                 full double array.
 %    eif_network:notNumeric       one of inputs 17, 18, 20, 26 cannot be

@@ -9,9 +9,10 @@
 %   integrated on a grid from vth down to vlb in steps of dV (threshold
 %   integration); r0 follows from normalisation.
 %
-%   Inputs, by position counted from 1, each a real double scalar (only the
-%   first element is read). Voltages share one unit (mV, say) and times
-%   another (ms, say):
+%   Inputs, by position counted from 1, each a number (only the first
+%   element is read, as a double: a complex value gives its real part, an
+%   integer, logical or single value its value). Voltages share one unit
+%   (mV, say) and times another (ms, say):
 %    1 E0      potential the leak relaxes to, mean input included (voltage)
 %    2 sigma   noise amplitude (voltage); the free membrane's standard
 %              deviation. Enters only as 1/sigma^2.
@@ -38,8 +39,8 @@
 %
 %   Errors (identifier, message after "eif_rate: "):
 %    eif_rate:notEnoughInputs  fewer than 10 inputs.
-%    eif_rate:notDouble        an input is not a real double.
-%    eif_rate:badInput         an input is empty.
+%    eif_rate:notScalar        an input is empty or holds no number (a
+%                              cell, struct or function handle).
 %    eif_rate:badGrid          the parameters give no grid: (vth - vlb)/dV
 %                              is -1 or less, NaN, infinite, or needs more
 %                              than 2^31 points.

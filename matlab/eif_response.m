@@ -27,12 +27,14 @@
 %
 %   Errors (identifier, message after "eif_response: "):
 %    eif_response:notEnoughInputs  fewer than 12 inputs.
-%    eif_response:notDouble        an input is not a real double (freqs
+%    eif_response:notDouble        freqs is not a full double array (it
 %                                  may be complex; its real part is used).
 %    eif_response:badSize          "Frequency vector should be a Nx1
 %                                  vector." when freqs has neither one
 %                                  row nor one column.
-%    eif_response:badInput         a scalar input is empty.
+%    eif_response:notScalar        a scalar input (2 to 12) is empty or
+%                                  holds no number (a cell, struct or
+%                                  function handle).
 %    eif_response:badGrid          the parameters give no grid (see
 %                                  eif_rate).
 %

@@ -27,12 +27,14 @@
 %
 %   Errors (identifier, message after "eif_spectrum: "):
 %    eif_spectrum:notEnoughInputs  fewer than 12 inputs.
-%    eif_spectrum:notDouble        an input is not a real double (freqs
+%    eif_spectrum:notDouble        freqs is not a full double array (it
 %                                  may be complex; its real part is used).
 %    eif_spectrum:badSize          "Frequency vector should be a Nx1
 %                                  vector." when freqs has neither one
 %                                  row nor one column.
-%    eif_spectrum:badInput         a scalar input is empty.
+%    eif_spectrum:notScalar        a scalar input (2 to 12) is empty or
+%                                  holds no number (a cell, struct or
+%                                  function handle).
 %    eif_spectrum:badGrid          the parameters give no grid (see
 %                                  eif_rate).
 %

@@ -3,7 +3,7 @@ function tests = test_help()
 % what a caller needs: the messages and identifiers, every input of
 % eif_network by its position.
   tests = {@help_beside_each_plugin, @network_help_lists_all_inputs, ...
-           @calls_go_to_the_plugins};
+           @calls_go_to_the_plugins, @self_tests_in_the_help_files_pass};
 end
 
 function help_beside_each_plugin()
@@ -13,7 +13,7 @@ function help_beside_each_plugin()
          'eif_network:maxSpikes', 'Maximum number of spikes reached, simulation terminated.', ...
          'wind should be (Ntot+1)x1 or 1x(Ntot+1)', 'eif_network:notEnoughInputs'}
     'eif_rate',     'EIF_RATE  Stationary firing rate', ...
-        {'eif_rate:badGrid', 'eif_rate:notDouble', 'eif_rate:notEnoughInputs'}
+        {'eif_rate:badGrid', 'eif_rate:notScalar', 'eif_rate:notEnoughInputs'}
     'eif_spectrum', 'EIF_SPECTRUM  Spike-train power spectrum', ...
         {'eif_spectrum:badSize', 'Frequency vector should be a Nx1', 'eif_spectrum:badGrid'}
     'eif_response', 'EIF_RESPONSE  Linear rate response', ...
@@ -49,4 +49,12 @@ function calls_go_to_the_plugins()
     assert(exist(names{k}), 3);
   end
   assert(eif_rate(-60, 3, 2, -65, -50, -30, 2, 10, -30.5, 1), 0.5);
+end
+
+function self_tests_in_the_help_files_pass()
+% The %!test blocks after each help text (Octave's "test name").
+  for name = {'eif_network', 'eif_rate', 'eif_response', 'eif_spectrum'}
+    [passed, total] = test(name{1}, 'quiet', stdout);
+    assert(total > 0 && passed == total, sprintf('test %s: %d of %d passed', name{1}, passed, total));
+  end
 end
