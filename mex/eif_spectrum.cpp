@@ -6,6 +6,7 @@
 #include "args.h"
 #include "mex.h"
 #include "threshold.h"
+#include "threshold_inputs.h"
 
 namespace {
 
@@ -16,45 +17,6 @@ enum {
     IN_R0, IN_COUNT
 };
 enum { OUT_S = 0 };
-const int kCellFields = 10;
-
-const char* const kCellNames[kCellFields] = {
-    "E0 (input 1)",  "sigma (input 2)",  "tauref (input 3)", "vre (input 4)", "VT (input 5)",
-    "vth (input 6)", "DeltaT (input 7)", "tau_m (input 8)",  "vlb (input 9)", "dV (input 10)",
-};
-
-EifCell readCell(const mxArray* prhs[])
-{
-    EifCell cell;
-    double* fields[kCellFields] = {&cell.E0,  &cell.sigma,  &cell.tauref, &cell.vre, &cell.VT,
-                                   &cell.vth, &cell.DeltaT, &cell.tau_m,  &cell.vlb, &cell.dV};
-    for (int i = 0; i < kCellFields; ++i)
-        *fields[i] = scalarInput(kPlugin, prhs[IN_E0 + i], kCellNames[i]);
-    return cell;
-}
-
-void requireGrid(const EifCell& cell)
-{
-    if (!gridExists(cell))
-        failCall(kPlugin, "badGrid",
-                 "no valid threshold point: (vth - vlb)/dV must be above -1 and below 2147483647 "
-                 "(vth = %.15g, vlb = %.15g, dV = %.15g)",
-                 cell.vth, cell.vlb, cell.dV);
-}
-
-double* newRealColumn(mwSize n)
-{
-    return mxGetPr(mxCreateDoubleMatrix(n, 1, mxREAL));
-}
-
-ComplexColumn newComplexColumn(mwSize n)
-{
-    mxArray* a = mxCreateDoubleMatrix(n, 1, mxCOMPLEX);
-    ComplexColumn c;
-    c.re = mxGetPr(a);
-    c.im = mxGetPi(a);
-    return c;
-}
 
 }  // namespace
 
@@ -63,34 +25,23 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     (void)nlhs;
     requireInputs(kPlugin, nrhs, IN_COUNT);
     const double* freqs = realDoubleData(kPlugin, prhs[IN_FREQS], "freqs (input 0)");
-    const EifCell cell = readCell(prhs);
+    const EifCell cell = readEifCell(kPlugin, prhs, IN_E0);
     const double r0 = scalarInput(kPlugin, prhs[IN_R0], "r0 (input 11)");
 
-    const int32_t cols = cols32(prhs[IN_FREQS]);
-    const int32_t rows = rows32(prhs[IN_FREQS]);
-    if (cols != 1 && rows != 1)
-        failCall(kPlugin, "badSize", "Frequency vector should be a Nx1 vector.");
-    requireGrid(cell);
-    if (mxIsEmpty(prhs[IN_FREQS])) {
-        plhs[OUT_S] = mxCreateDoubleMatrix(0, 1, mxREAL);
-        return;
-    }
-    const int32_t count = cols > rows ? cols : rows;
-
+    const int32_t count = frequencyCount(kPlugin, prhs[IN_FREQS]);
+    requireGrid(kPlugin, cell);
     plhs[OUT_S] = mxCreateDoubleMatrix(static_cast<mwSize>(count), 1, mxREAL);
+    if (count == 0)
+        return;  // an empty frequency vector has an empty answer
     double* result = mxGetPr(plhs[OUT_S]);
 
-    // Scratch columns are left to the host, which reclaims them after the call.
     const mwSize n = static_cast<mwSize>(buildGrid(cell).n);
     SpectrumColumns columns;
-    columns.thresholdDensity = newComplexColumn(n);
-    columns.thresholdFlux = newComplexColumn(n);
-    columns.resetDensity = newComplexColumn(n);
-    columns.resetFlux = newComplexColumn(n);
-    PointTables tables;
-    tables.drift = newRealColumn(n);
-    tables.stepFactor = newRealColumn(n);
-    tables.resetMark = newRealColumn(n);
+    columns.thresholdDensity = newComplexScratchColumn(n);
+    columns.thresholdFlux = newComplexScratchColumn(n);
+    columns.resetDensity = newComplexScratchColumn(n);
+    columns.resetFlux = newComplexScratchColumn(n);
+    const PointTables tables = newPointTables(n);
 
     CoreFault fault;
     try {
