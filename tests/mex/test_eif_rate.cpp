@@ -26,12 +26,6 @@ double* field(EifCell& c, size_t slot)
     return fields[slot];
 }
 
-double coreRate(const EifCell& c)
-{
-    std::vector<double> density(static_cast<size_t>(buildGrid(c).n)), flux(density.size());
-    return stationaryRate(c, density.data(), flux.data());
-}
-
 TEST(EifRateGateway, TooFewInputs)
 {
     const Inputs in = rateInputs(typicalCell());
@@ -59,7 +53,7 @@ TEST(EifRateGateway, ReadsEveryScalarAsTheHostConvertsIt)
         *field(expected, t.slot) = k.value;
         const auto r = call(in);
         ASSERT_FALSE(r.failed) << r.errorId << ": " << r.message;
-        const double got = host::realValues(r.outputs[0].get())[0], want = coreRate(expected);
+        const double got = host::realValues(r.outputs[0].get())[0], want = rateOf(expected);
         EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << got << " vs " << want;
     }
     // tauref as int32(2) is the typical cell itself.
@@ -130,7 +124,7 @@ TEST(EifRateGateway, ReturnsTheCoreRate)
         EXPECT_EQ(mxGetM(out), 1u);
         EXPECT_EQ(mxGetN(out), 1u);
         EXPECT_FALSE(mxIsComplex(out));
-        const double expected = coreRate(c);
+        const double expected = rateOf(c);
         const double got = host::realValues(out)[0];
         EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0);
         EXPECT_EQ(host::liveArrays(), before + 1);  // the output alone
@@ -145,7 +139,7 @@ TEST(EifRateGateway, ExtraInputsAndNoOutputSlots)
     const auto r = host::callMex(mexFunction, 0, in.pointers());
     ASSERT_FALSE(r.failed) << r.message;
     ASSERT_EQ(r.outputs.size(), 1u);
-    EXPECT_EQ(host::realValues(r.outputs[0].get())[0], coreRate(typicalCell()));
+    EXPECT_EQ(host::realValues(r.outputs[0].get())[0], rateOf(typicalCell()));
 }
 
 }  // namespace

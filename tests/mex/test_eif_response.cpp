@@ -17,20 +17,7 @@ const double kLastValue = 0.75;
 
 std::vector<std::complex<double>> coreValues(const EifCell& cell, const std::vector<double>& freqs, double E1)
 {
-    const size_t n = static_cast<size_t>(buildGrid(cell).n);
-    std::vector<double> store(15 * n);
-    PointTables t{&store[0], &store[n], &store[2 * n]};
-    ResponseColumns c;
-    ComplexColumn* columns[] = {&c.rateDensity,    &c.rateFlux,       &c.stationaryDensity,
-                                &c.stationaryFlux, &c.currentDensity, &c.currentFlux};
-    for (size_t i = 0; i < 6; ++i)
-        *columns[i] = ComplexColumn{&store[(3 + 2 * i) * n], &store[(4 + 2 * i) * n]};
-    std::vector<double> re(freqs.size()), im(freqs.size());
-    linearResponse(cell, E1, freqs.data(), static_cast<int32_t>(freqs.size()), t, c, re.data(), im.data());
-    std::vector<std::complex<double>> out;
-    for (size_t i = 0; i < freqs.size(); ++i)
-        out.emplace_back(re[i], im[i]);
-    return out;
+    return responseOf(cell, E1, freqs);
 }
 
 std::vector<std::complex<double>> outputValues(const mxArray* a)
@@ -57,7 +44,7 @@ namespace {
 
 TEST(EifResponseGateway, SinglePointGridGivesNegativeZero)
 {
-    EifCell c = gateway_test::typicalCell();
+    EifCell c = typicalCell();
     c.vlb = c.vth - 0.05;
     const auto r = gateway_test::call(gateway_test::frequencyInputs(host::doubleRow({0.1, 3.0}), c, 1.0));
     ASSERT_FALSE(r.failed) << r.message;

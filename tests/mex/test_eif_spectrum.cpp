@@ -17,15 +17,7 @@ const double kLastValue = 0.0123;
 
 std::vector<std::complex<double>> coreValues(const EifCell& cell, const std::vector<double>& freqs, double r0)
 {
-    const size_t n = static_cast<size_t>(buildGrid(cell).n);
-    std::vector<double> store(11 * n);
-    PointTables t{&store[0], &store[n], &store[2 * n]};
-    SpectrumColumns c;
-    ComplexColumn* columns[] = {&c.thresholdDensity, &c.thresholdFlux, &c.resetDensity, &c.resetFlux};
-    for (size_t i = 0; i < 4; ++i)
-        *columns[i] = ComplexColumn{&store[(3 + 2 * i) * n], &store[(4 + 2 * i) * n]};
-    std::vector<double> s(freqs.size());
-    spikeTrainSpectrum(cell, freqs.data(), static_cast<int32_t>(freqs.size()), r0, t, c, s.data());
+    const std::vector<double> s = spectrumOf(cell, freqs, r0);
     return std::vector<std::complex<double>>(s.begin(), s.end());
 }
 
@@ -50,7 +42,7 @@ namespace {
 
 TEST(EifSpectrumGateway, SinglePointGridGivesTheRate)
 {
-    EifCell c = gateway_test::typicalCell();
+    EifCell c = typicalCell();
     c.vlb = c.vth - 0.05;
     const auto r = gateway_test::call(gateway_test::frequencyInputs(host::doubleRow({0.1, 3.0, 0.0}), c, 0.04));
     ASSERT_FALSE(r.failed) << r.message;

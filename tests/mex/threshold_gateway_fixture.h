@@ -10,27 +10,11 @@
 #include "host.h"
 #include "mex.h"
 #include "threshold.h"
+#include "../threshold/threshold_scratch.h"  // typicalCell, core calls on plain vectors
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
 
 namespace gateway_test {
-
-// mV and ms; a rate of about 12 spikes/s.
-inline EifCell typicalCell()
-{
-    EifCell c;
-    c.E0 = -55.0;
-    c.sigma = 5.0;
-    c.tauref = 2.0;
-    c.vre = -65.0;
-    c.VT = -50.0;
-    c.vth = -10.0;
-    c.DeltaT = 2.0;
-    c.tau_m = 10.0;
-    c.vlb = -100.0;
-    c.dV = 0.1;
-    return c;
-}
 
 inline std::vector<double> cellValues(const EifCell& c)
 {
