@@ -5,6 +5,8 @@
 #   bash scripts/bench.sh 'Coupled|Floor' only those whose name matches
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/scripts/packages.sh"
+ensure_packages cmake make g++ libgtest-dev libbenchmark-dev python3
 build="$root/build-bench"
 filter=${1:-.}
 

@@ -12,6 +12,8 @@
 # for a scalar input it cannot convert (a known finding), to look past it.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/scripts/packages.sh"
+ensure_packages cmake make g++ clang libgtest-dev
 build="$root/build-fuzz"
 seconds=${1:-60}
 case "$seconds" in
