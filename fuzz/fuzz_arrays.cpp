@@ -204,27 +204,6 @@ void violation(const std::string& what, const host::CallResult& r)
 
 namespace {
 
-// The host's own refusal of a scalar it cannot convert (mxGetScalar of an
-// empty array, a cell, a struct or a function handle), which carries no
-// identifier of the plug-in.
-bool isHostScalarRefusal(const host::CallResult& r)
-{
-    return r.errorId.empty() && (r.message.rfind("octave_base_value::double_value", 0) == 0 ||
-                                 (r.message.rfind("invalid conversion from", 0) == 0 &&
-                                  r.message.find("to real scalar") != std::string::npos));
-}
-
-// EIF_FUZZ_TOLERATE_HOST_SCALAR=1 lets such refusals pass, so that a run can
-// look past that known finding for others.
-bool hostScalarRefusalTolerated()
-{
-    static const bool tolerated = [] {
-        const char* v = std::getenv("EIF_FUZZ_TOLERATE_HOST_SCALAR");
-        return v != nullptr && std::strcmp(v, "1") == 0;
-    }();
-    return tolerated;
-}
-
 // EIF_FUZZ_STATS=1 prints at exit how the calls ended, by identifier, to
 // show whether the inputs reach the core.
 std::map<std::string, long>* outcomes()
@@ -264,8 +243,7 @@ void checkCall(const char* plugin, const host::CallResult& r, const std::vector<
     countOutcome(r);
     const std::string prefix = std::string(plugin) + ":";
     if (r.failed) {
-        const bool tolerated = hostScalarRefusalTolerated() && isHostScalarRefusal(r);
-        if (!tolerated && r.errorId.compare(0, prefix.size(), prefix) != 0)
+        if (r.errorId.compare(0, prefix.size(), prefix) != 0)
             violation("a failure without an identifier of " + std::string(plugin), r);
         if (r.message.empty())
             violation("a failure without a message", r);

@@ -7,9 +7,7 @@
 # the fuzzer binary.
 #   bash scripts/fuzz.sh            60 s per fuzzer
 #   bash scripts/fuzz.sh 300        300 s per fuzzer
-# Environment: EIF_FUZZ_STATS=1 prints how the calls ended, by identifier;
-# EIF_FUZZ_TOLERATE_HOST_SCALAR=1 lets a call fail with the host's own error
-# for a scalar input it cannot convert (a known finding), to look past it.
+# Environment: EIF_FUZZ_STATS=1 prints how the calls ended, by identifier.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/packages.sh"
