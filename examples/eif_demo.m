@@ -117,12 +117,12 @@ function u = simulateUncoupled(c)
   end
   % Spectrum of the reference group: frequencies on the 1 Hz grid of the
   % segments, so that the mean rate leaks nothing into the estimate.
-  u.specFreqHz = 2:2:300;
+  u.powerFreqHz = 2:2:300;
   refNeurons = pinds(u.ref) : pinds(u.ref + 1) - 1;
   [S, se, u.K] = eif_spike_spectrum(u.times, u.ids, refNeurons, u.Tburn, u.T, ...
-                                    u.specFreqHz / 1000, u.segments);
-  u.spec = 1000 * S;         % Hz
-  u.specSE = 1000 * se;
+                                    u.powerFreqHz / 1000, u.segments);
+  u.power = 1000 * S;         % Hz
+  u.powerSE = 1000 * se;
 end
 
 function th = theoryOf(c, u)
@@ -139,9 +139,9 @@ function th = theoryOf(c, u)
   args = analysisArgs(c, c.mu);
   r0 = eif_rate(args{:});                              % spikes per ms
   th.r0 = 1000 * r0;
-  th.specFreqHz = 1:300;
-  th.spec = 1000 * eif_spectrum(th.specFreqHz' / 1000, args{:}, r0);
-  th.specAtSim = 1000 * eif_spectrum(u.specFreqHz' / 1000, args{:}, r0);
+  th.powerFreqHz = 1:300;
+  th.power = 1000 * eif_spectrum(th.powerFreqHz' / 1000, args{:}, r0);
+  th.powerAtSim = 1000 * eif_spectrum(u.powerFreqHz' / 1000, args{:}, r0);
   th.respFreqHz = logspace(0, 3, 60);
   r1 = eif_response(th.respFreqHz' / 1000, args{:}, 1);  % per mV of mu
   th.gain = th.r0 * abs(r1);                           % Hz per mV
@@ -233,9 +233,9 @@ function drawFigure(file, c, u, th, net)
   title('Uncoupled neurons: rate vs input', 'interpreter', 'none');
 
   subplot(2, 2, 3);
-  plot(u.specFreqHz, u.spec, '.', 'color', [0.85 0.2 0.1], 'markersize', 8);
+  plot(u.powerFreqHz, u.power, '.', 'color', [0.85 0.2 0.1], 'markersize', 8);
   hold on;
-  plot(th.specFreqHz, th.spec, '-', 'color', [0 0 0], 'linewidth', 1.5);
+  plot(th.powerFreqHz, th.power, '-', 'color', [0 0 0], 'linewidth', 1.5);
   hold off;
   xlabel('frequency (Hz)');
   ylabel('power (Hz)');
@@ -276,9 +276,9 @@ function text = summaryText(c, u, th, net, seconds)
                            (u.T - u.Tburn) / u.segments);
   lines{end + 1} = '   f (Hz)  simulated           eif_spectrum';
   for f = [2 10 20 40 60 100 200 300]
-    i = find(u.specFreqHz == f);
-    lines{end + 1} = sprintf('   %6g  %7.2f +- %5.2f    %7.2f', f, u.spec(i), u.specSE(i), ...
-                             th.specAtSim(i)); %#ok<AGROW>
+    i = find(u.powerFreqHz == f);
+    lines{end + 1} = sprintf('   %6g  %7.2f +- %5.2f    %7.2f', f, u.power(i), u.powerSE(i), ...
+                             th.powerAtSim(i)); %#ok<AGROW>
   end
   [gmax, imax] = max(th.gain);
   lines{end + 1} = sprintf(['eif_response: gain %.2f Hz/mV at 1 Hz, peak %.2f Hz/mV at %.0f Hz, ' ...
