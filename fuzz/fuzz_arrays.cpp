@@ -7,6 +7,8 @@
 #include <limits>
 #include <map>
 
+#include "int32_arith.h"
+
 namespace fuzz {
 
 namespace {
@@ -266,6 +268,78 @@ void checkCall(const char* plugin, const host::CallResult& r, const std::vector<
                   r);
     if (host::liveBlocks() != blocksBefore)
         violation("mxMalloc blocks outlive the call", r);
+}
+
+void typicalCellInputs(FuzzedDataProvider& in, std::vector<host::Array>& inputs, int first)
+{
+    const double typical[CELL_COUNT] = {-53.0, 4.0, 2.0, -65.0, -50.0, -30.0, 2.0, 10.0, -100.0, 0.1};
+    for (int k = 0; k < CELL_COUNT; ++k)
+        inputs[first + k] = scalar(in, nearly(in, typical[k]));
+    if (in.ConsumeBool())
+        inputs[first + CELL_DV] = host::doubleScalar(70.0 / in.ConsumeIntegralInRange(1, 400));
+}
+
+int64_t gridPoints(const std::vector<host::Array>& inputs, int first)
+{
+    double vth, vlb, dV;
+    if (!scalarValue(inputs[first + CELL_VTH].get(), vth) || !scalarValue(inputs[first + CELL_VLB].get(), vlb) ||
+        !scalarValue(inputs[first + CELL_DV].get(), dV))
+        return -1;
+    const int32_t top = truncateToInt32((vth - vlb) / dV);
+    if (top < 0 || top == INT32_MAX)
+        return -1;
+    return static_cast<int64_t>(top) + 1;
+}
+
+void typicalGrid(FuzzedDataProvider& in, std::vector<host::Array>& inputs, int first)
+{
+    inputs[first + CELL_VTH] = host::doubleScalar(-30.0);
+    inputs[first + CELL_VLB] = host::doubleScalar(-100.0);
+    inputs[first + CELL_DV] = host::doubleScalar(70.0 / in.ConsumeIntegralInRange(1, 400));
+}
+
+void replaceSomeInputs(FuzzedDataProvider& in, std::vector<host::Array>& inputs, int most)
+{
+    const int replacements = in.ConsumeIntegralInRange(0, most);
+    for (int k = 0; k < replacements; ++k)
+        inputs[in.ConsumeIntegralInRange<size_t>(0, inputs.size() - 1)] = anyArray(in);
+}
+
+host::CallResult callAsCaller(FuzzedDataProvider& in, host::MexEntry entry, const char* plugin,
+                              std::vector<host::Array>& inputs, int maxOutputs,
+                              const std::vector<std::string>& warningIds, int& nlhs)
+{
+    const int all = static_cast<int>(inputs.size());
+    int nrhs = all;
+    switch (in.ConsumeIntegralInRange(0, 15)) {
+    case 15:
+        nrhs = in.ConsumeIntegralInRange(0, all - 1);
+        break;
+    case 14:
+        inputs.push_back(anyArray(in));
+        nrhs = all + 1;
+        break;
+    default:
+        break;
+    }
+    nlhs = in.ConsumeIntegralInRange(0, maxOutputs);
+
+    std::vector<const mxArray*> passed;
+    for (int k = 0; k < nrhs; ++k)
+        passed.push_back(inputs[k].get());
+    const int arraysBefore = host::liveArrays();
+    const int blocksBefore = host::liveBlocks();
+    host::CallResult r = host::callMex(entry, nlhs, passed);
+    checkCall(plugin, r, warningIds, arraysBefore, blocksBefore);
+    return r;
+}
+
+void checkNothingLeft()
+{
+    if (host::liveArrays() != 0 || host::liveBlocks() != 0) {
+        host::CallResult none;
+        violation("arrays or blocks left after the caller dropped everything", none);
+    }
 }
 
 }  // namespace fuzz

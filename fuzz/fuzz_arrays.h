@@ -35,6 +35,40 @@ host::Array scalar(FuzzedDataProvider& in, double value);
 // when the host would refuse (empty, cell, ...).
 bool scalarValue(const mxArray* a, double& value);
 
+// The ten EifCell scalars E0 .. dV of the analysis plug-ins, at inputs
+// first .. first+9 of a call; positions relative to first.
+enum { CELL_E0 = 0, CELL_SIGMA, CELL_TAUREF, CELL_VRE, CELL_VT, CELL_VTH, CELL_DELTAT, CELL_TAU_M, CELL_VLB,
+       CELL_DV, CELL_COUNT };
+
+// A typical neuron in inputs first .. first+9, some of its values bent; dV
+// often comes from a small point count so that one-point grids and reset
+// points near either end occur.
+void typicalCellInputs(FuzzedDataProvider& in, std::vector<host::Array>& inputs, int first);
+
+// Points of the grid the gateway would build from the values the host gives
+// for vth, vlb and dV (whatever their class: capping a call the gateway
+// would refuse anyway costs nothing); -1 when there is no value or no grid.
+int64_t gridPoints(const std::vector<host::Array>& inputs, int first);
+
+// Replaces vth, vlb and dV by the bounds of a typical grid of 2 .. 401 points.
+void typicalGrid(FuzzedDataProvider& in, std::vector<host::Array>& inputs, int first);
+
+// Replaces up to `most` of the inputs, each by an array of any class, shape
+// and value.
+void replaceSomeInputs(FuzzedDataProvider& in, std::vector<host::Array>& inputs, int most);
+
+// One call as a caller might make it: usually with every input, sometimes
+// with fewer or with one more (appended to `inputs`), asking for 0 ..
+// maxOutputs outputs (the count is left in nlhs). The result has passed
+// checkCall with the warnings given.
+host::CallResult callAsCaller(FuzzedDataProvider& in, host::MexEntry entry, const char* plugin,
+                              std::vector<host::Array>& inputs, int maxOutputs,
+                              const std::vector<std::string>& warningIds, int& nlhs);
+
+// Once the caller has dropped its inputs and the outputs: no array and no
+// block of the host is left.
+void checkNothingLeft();
+
 // Ends the run with a report that libFuzzer records as a crash.
 [[noreturn]] void violation(const std::string& what, const host::CallResult& r);
 

@@ -189,38 +189,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     srand(1);
     {
         std::vector<host::Array> inputs = consistentInputs(in);
-        const int replacements = in.ConsumeIntegralInRange(0, 4);
-        for (int k = 0; k < replacements; ++k)
-            inputs[in.ConsumeIntegralInRange(0, IN_COUNT - 1)] = fuzz::anyArray(in);
+        fuzz::replaceSomeInputs(in, inputs, 4);
         capCost(in, inputs);
-
-        int nrhs = IN_COUNT;
-        switch (in.ConsumeIntegralInRange(0, 15)) {
-        case 15:
-            nrhs = in.ConsumeIntegralInRange(0, IN_COUNT - 1);
-            break;
-        case 14:
-            inputs.push_back(fuzz::anyArray(in));
-            nrhs = IN_COUNT + 1;
-            break;
-        default:
-            break;
-        }
-        const int nlhs = in.ConsumeIntegralInRange(0, 3);
-
-        std::vector<const mxArray*> passed;
-        for (int k = 0; k < nrhs; ++k)
-            passed.push_back(inputs[k].get());
-        const int arraysBefore = host::liveArrays();
-        const int blocksBefore = host::liveBlocks();
-        const host::CallResult r = host::callMex(mexFunction, nlhs, passed);
-        fuzz::checkCall("eif_network", r, {"eif_network:maxSpikes"}, arraysBefore, blocksBefore);
+        int nlhs = 0;
+        const host::CallResult r =
+            fuzz::callAsCaller(in, mexFunction, "eif_network", inputs, 3, {"eif_network:maxSpikes"}, nlhs);
         if (!r.failed)
             checkOutputs(r, inputs, nlhs);
     }
-    if (host::liveArrays() != 0 || host::liveBlocks() != 0) {
-        host::CallResult none;
-        fuzz::violation("arrays or blocks left after the caller dropped everything", none);
-    }
+    fuzz::checkNothingLeft();
     return 0;
 }

@@ -27,7 +27,7 @@ cmake --build "$build" --target eif_fuzzers -j "$(nproc)" > /dev/null || exit 2
 
 status=0
 summary=""
-for target in fuzz_eif_network fuzz_eif_spectrum; do
+for target in fuzz_eif_network fuzz_eif_rate fuzz_eif_response fuzz_eif_spectrum; do
   corpus="$build/corpus/$target"
   artifacts="$build/artifacts/$target"
   mkdir -p "$corpus" "$artifacts"

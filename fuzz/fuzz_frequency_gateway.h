@@ -1,0 +1,27 @@
+// One harness for the two gateways that take a frequency vector, the ten
+// EifCell scalars and one more scalar, and give one value per frequency:
+// eif_response (complex column) and eif_spectrum (real column).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host.h"
+
+namespace fuzz {
+
+struct FrequencyGateway {
+    const char* plugin;
+    host::MexEntry entry;
+    double typicalLast;  // typical value of input 11 (E1 or r0)
+    bool complexOutput;  // output 0 is complex
+};
+
+// Decodes one call of the gateway from the fuzzer's bytes, makes it and
+// checks it. The property: no crash and no sanitizer report; a call either
+// succeeds with an N x 1 column of the gateway's complexity (0 x 1 for no
+// frequency) or fails with an identifier of the plug-in; it warns about
+// nothing; nothing the call made outlives it.
+int fuzzFrequencyGateway(const FrequencyGateway& gateway, const uint8_t* data, size_t size);
+
+}  // namespace fuzz
