@@ -176,7 +176,10 @@ void failOnCoreFault(const char* plugin, const CoreFault& fault)
 const volatile std::sig_atomic_t* hostInterruptFlag()
 {
 #if defined(HAVE_OCTAVE)
-    return &octave_signal_caught;
+    // Raised (positive) by Octave's SIGINT handler itself. octave_signal_caught
+    // would not do: it is raised for every signal Octave takes, SIGCHLD of a
+    // finished child process among them.
+    return &octave_interrupt_state;
 #else
     return nullptr;
 #endif

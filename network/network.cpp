@@ -137,9 +137,11 @@ int32_t networkFlagCount(const SimConfig& config)
 
 int32_t lookupPopulation(int32_t l, const SimConfig& config, const PopulationTable& populations)
 {
-    for (int32_t m = 1; m <= config.Npop; ++m) {
-        if (l < populations.pinds[m])
-            return m - 1;
+    // m + 1 runs over 1 .. Npop; counting m from 0 keeps ++m from overflowing
+    // when Npop is INT32_MAX.
+    for (int32_t m = 0; m < config.Npop; ++m) {
+        if (l < populations.pinds[m + 1])
+            return m;
     }
     return -1;
 }
@@ -225,7 +227,7 @@ namespace {
 
 bool stopRequested(const SimConfig& config)
 {
-    return config.stopRequest != nullptr && *config.stopRequest != 0;
+    return config.stopRequest != nullptr && *config.stopRequest > 0;
 }
 
 // Steps 1 .. Nt, or fewer: the record fills, or the host asks to stop (then

@@ -23,8 +23,9 @@ struct SimConfig {
     int32_t maxDelay = 0;       // largest delay (steps); the ring has maxDelay+1 slots
     double sigma_common = 0.0;  // amplitude of the common noise
     int32_t maxns = 0;          // capacity of the spike record
-    // A flag the host raises asynchronously when the user interrupts (Ctrl-C);
-    // read once per step. None: the run always goes to its end.
+    // A flag the host raises (makes positive) asynchronously when the user
+    // interrupts (Ctrl-C); read once per step. None: the run always goes to
+    // its end.
     const volatile std::sig_atomic_t* stopRequest = nullptr;
 };
 

@@ -147,6 +147,13 @@ TEST(SimulateNetwork, StopRequestEndsTheRunBeforeAStep)
     EXPECT_EQ(plainV, loweredV);
     EXPECT_EQ(deviatesDrawn(lowered), deviatesDrawn(plain));
 
+    // Negative: the host is already handling an interrupt; only a positive
+    // flag asks this run to stop.
+    flag = -1;
+    auto handling = scriptedSource(acceptingScript());
+    EXPECT_EQ(runWith(&flag, handling).first, SimStatus::ok);
+    EXPECT_EQ(deviatesDrawn(handling), deviatesDrawn(plain));
+
     flag = 1;
     auto raised = scriptedSource(acceptingScript());
     EXPECT_EQ(runWith(&flag, raised).first, SimStatus::interrupted);

@@ -12,7 +12,8 @@ function tests = test_eif_network(mode, file)
            @lowest_bad_input_is_reported, @out_of_contract_calls_are_refused, ...
            @reads_scalars_as_the_host_converts_them, @refuses_scalars_that_hold_no_number, ...
            @full_record_warns_and_returns, @neuron_outside_populations_fails, ...
-           @one_output, @generator_carries_over_between_calls};
+           @one_output, @generator_carries_over_between_calls, ...
+           @other_signals_do_not_stop_a_run};
 end
 
 % Four neurons in two populations; neuron m delivers entries 4m .. 4m+2, and
@@ -221,6 +222,17 @@ function generator_carries_over_between_calls()
   assert(nnz(b.times) > 10, 'the neuron should fire');
   assert(isequal(a.rates, b.rates) && isequal(a.times, b.times) && isequal(a.ids, b.ids));
   assert(~isequal(c.times, b.times));
+end
+
+% Only Ctrl-C stops a run. A child process that ends during the call sends
+% SIGCHLD, which Octave also notes; the run must go on to its end. (The run
+% lasts about a second, long enough for the child's 0.1 s, on any machine.)
+function other_signals_do_not_stop_a_run()
+  system('sleep 0.1', false, 'async');
+  [r, t, i] = eif_network(no_neuron_args(3e7){:});
+  assert(size(r), [1 0]);
+  assert(t, zeros(1, 10));
+  assert(i, zeros(1, 10));
 end
 
 function out = run_in_fresh_octave(mode)
