@@ -8,7 +8,8 @@ function build_mex()
 %   plug-ins use the separate-complex API (-R2017b; -R2018a has no mxGetPi).
 %   With gcc, clang or MinGW the build adds -ffp-contract=off, so that no
 %   multiply and add are fused and results agree to the last bit on every
-%   machine; with Microsoft Visual C++ it asks for /fp:precise.
+%   machine; with Microsoft Visual C++ it asks for /fp:strict, which never
+%   contracts them either.
 %
 %   GNU Octave: builds with mkoctfile --mex and the same flags.
 %
@@ -44,7 +45,7 @@ end
 function flag = compiler_flags()
   compiler = mex.getCompilerConfigurations('C++', 'Selected');
   if ~isempty(compiler) && ~isempty(strfind(compiler(1).ShortName, 'MSVC'))
-    flag = 'COMPFLAGS=$COMPFLAGS /std:c++17 /fp:precise';
+    flag = 'COMPFLAGS=$COMPFLAGS /std:c++17 /fp:strict';
   else
     flag = 'CXXFLAGS=$CXXFLAGS -ffp-contract=off -std=c++17';
   end
