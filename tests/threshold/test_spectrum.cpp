@@ -73,15 +73,7 @@ TEST(SpikeTrainSpectrum, ApproachesTheRateAtHighFrequency)
 
 TEST(SpikeTrainSpectrum, ZeroDriftOnAGridPointLeavesNoNaN)
 {
-    EifCell c = typicalCell();
-    c.vth = 0.0;
-    c.vlb = -15.625;
-    c.dV = 0.78125;            // voltages -(20 - k)*0.78125, exact
-    c.VT = 0.0;
-    c.DeltaT = 1e-3;           // exponential underflows below VT
-    c.E0 = -5 * 0.78125;       // G = 0 exactly at point 15
-    c.vre = -14 * 0.78125;
-    c.sigma = 2.0;
+    const EifCell c = zeroDriftCell();
     ASSERT_EQ(driftFactor(c, buildGrid(c), c.E0), 0.0);
     EifCell near = c;
     near.E0 = c.E0 + 1e-9;

@@ -25,6 +25,23 @@ inline EifCell typicalCell()
     return c;
 }
 
+// A cell whose drift factor G is exactly 0 on grid point 15: the grid
+// voltages -(20 - k)*0.78125 are exact, the exponential underflows to 0
+// below VT, and E0 sits on point 15.
+inline EifCell zeroDriftCell()
+{
+    EifCell c = typicalCell();
+    c.vth = 0.0;
+    c.vlb = -15.625;
+    c.dV = 0.78125;
+    c.VT = 0.0;
+    c.DeltaT = 1e-3;
+    c.E0 = -5 * 0.78125;
+    c.vre = -14 * 0.78125;
+    c.sigma = 2.0;
+    return c;
+}
+
 // Zero-filled, as the host makes them.
 struct Scratch {
     std::vector<double> store;
