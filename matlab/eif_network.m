@@ -74,7 +74,9 @@
 %                 (mV sqrt(ms)).
 %   29 maxns      capacity of the spike record (integer >= 0). The run
 %                 stops at the end of the step in which the maxns-th spike
-%                 is delivered.
+%                 is delivered. Outputs 2 and 3 always have maxns columns
+%                 (16*maxns bytes together): size it to the spikes you
+%                 expect, not "as large as possible".
 %   Inputs 17, 18, 20 and 26 are converted with int32() (rounding, and
 %   saturating); pass integers, as int32 or double. Inputs 11-16, 19 and
 %   22-25 must be full double arrays (a complex one is read for its real
