@@ -23,9 +23,11 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
 }
 
-# Packages that building the plug-ins and the tests need (gnuplot draws the
-# demo's figure headless; the demo is one of the Octave tests).
-BUILD_PACKAGES=(cmake make g++ libgtest-dev octave liboctave-dev gnuplot-nox)
+# Packages that building the plug-ins and the tests need. The demo, one of the
+# Octave tests, draws its figure headless through gnuplot, and Octave's text
+# renderer needs a font; Octave only recommends both, and recommends are not
+# installed here.
+BUILD_PACKAGES=(cmake make g++ libgtest-dev octave liboctave-dev gnuplot-nox fonts-freefont-otf)
 
 build_jobs() {
   nproc 2>/dev/null || echo 2
