@@ -24,10 +24,10 @@ ensure_packages() {
 }
 
 # Packages that building the plug-ins and the tests need. The demo, one of the
-# Octave tests, draws its figure headless through gnuplot, and Octave's text
-# renderer needs a font; Octave only recommends both, and recommends are not
-# installed here.
-BUILD_PACKAGES=(cmake make g++ libgtest-dev octave liboctave-dev gnuplot-nox fonts-freefont-otf)
+# Octave tests, draws its figure headless through gnuplot; Octave's text
+# renderer needs a font and its PNG output Ghostscript. Octave only recommends
+# or suggests these, and recommends are not installed here.
+BUILD_PACKAGES=(cmake make g++ libgtest-dev octave liboctave-dev gnuplot-nox fonts-freefont-otf ghostscript)
 
 build_jobs() {
   nproc 2>/dev/null || echo 2
