@@ -13,6 +13,12 @@ outdir=$(mkdir -p "${1:-demo-output}" && cd "${1:-demo-output}" && pwd)
 cmake -S "$root" -B "$root/build" -DEIF_OCTAVE=ON > /dev/null
 cmake --build "$root/build" -j "$(build_jobs)" --target octave_plugins > /dev/null
 
+# gnuplot warns about the degree sign under a locale without UTF-8 (a bare
+# container, say); Debian always has C.UTF-8.
+if [ "$(locale charmap 2>/dev/null)" != "UTF-8" ]; then
+  export LC_ALL=C.UTF-8
+fi
+
 # Octave 7 prints this on every exit after a MEX file was loaded; it is not an
 # error of the demo (the exit code is unaffected), so it is not shown.
 octave_exit_notice='error: ignoring const execution_exception& while preparing to exit'
