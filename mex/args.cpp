@@ -17,34 +17,8 @@ namespace {
 constexpr int messageCapacity = 512;
 constexpr int idCapacity = 96;
 
-// What a class check says the input is, for the refusal message.
-const char* describeClass(const mxArray* a)
-{
-    if (mxIsSparse(a))
-        return "sparse";
-    if (mxIsComplex(a) && !mxIsDouble(a))
-        return "complex";
-    switch (mxGetClassID(a)) {
-    case mxCELL_CLASS: return "a cell array";
-    case mxSTRUCT_CLASS: return "a struct";
-    case mxFUNCTION_CLASS: return "a function handle";
-    case mxLOGICAL_CLASS: return "logical";
-    case mxCHAR_CLASS: return "char";
-    case mxSINGLE_CLASS: return "single";
-    case mxINT8_CLASS: return "int8";
-    case mxUINT8_CLASS: return "uint8";
-    case mxINT16_CLASS: return "int16";
-    case mxUINT16_CLASS: return "uint16";
-    case mxINT32_CLASS: return "int32";
-    case mxUINT32_CLASS: return "uint32";
-    case mxINT64_CLASS: return "int64";
-    case mxUINT64_CLASS: return "uint64";
-    default: return "of an unsupported class";
-    }
-}
-
-// What a scalar cannot be read from: the classes that hold no numbers. Every
-// numeric class, logical and char are left to the host's conversion.
+// What an input is when it holds no numbers (nullptr for every numeric class,
+// logical and char), for the refusal messages.
 const char* nonNumericKind(const mxArray* a)
 {
     if (mxIsNumeric(a) || mxIsLogical(a) || mxIsChar(a))
@@ -57,17 +31,23 @@ const char* nonNumericKind(const mxArray* a)
     }
 }
 
+// What a class check says the input is, for the refusal message.
+const char* describeClass(const mxArray* a)
+{
+    if (mxIsSparse(a))
+        return "sparse";
+    if (mxIsComplex(a) && !mxIsDouble(a))
+        return "complex";
+    const char* kind = nonNumericKind(a);
+    return kind != nullptr ? kind : mxGetClassName(a);
+}
+
 // What "int32" cannot convert; the host would refuse it with its own error.
 const char* int32Obstacle(const mxArray* a)
 {
-    switch (mxGetClassID(a)) {
-    case mxCELL_CLASS: return "a cell array";
-    case mxSTRUCT_CLASS: return "a struct";
-    case mxFUNCTION_CLASS: return "a function handle";
-    case mxUNKNOWN_CLASS:
-    case mxVOID_CLASS: return "of an unsupported class";
-    default: break;
-    }
+    const char* kind = nonNumericKind(a);
+    if (kind != nullptr)
+        return kind;
     if (mxIsSparse(a))
         return "sparse";
     if (mxIsComplex(a))
