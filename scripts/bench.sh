@@ -33,8 +33,12 @@ what = {
 rows = []
 context = None
 for path in sys.argv[1:]:
+    # A program none of whose benchmarks matches the filter writes nothing.
     with open(path) as f:
-        data = json.load(f)
+        text = f.read()
+    if not text.strip():
+        continue
+    data = json.loads(text)
     context = context or data.get("context", {})
     for b in data.get("benchmarks", []):
         if b.get("error_occurred"):
