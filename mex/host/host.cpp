@@ -161,59 +161,32 @@ void deleteArray(mxArray* a)
     delete a;
 }
 
+// One element of type T read from unaligned bytes.
+template <class T>
+double load(const unsigned char* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return static_cast<double>(v);
+}
+
 // Element k of a numeric, logical or char array of a class other than double.
 double elementAsDouble(const mxArray_tag* a, size_t k)
 {
     const unsigned char* p = a->bytes.data() + k * elementBytes(a->classId);
     switch (a->classId) {
-    case mxLOGICAL_CLASS:
-        return *p != 0 ? 1.0 : 0.0;
-    case mxCHAR_CLASS: {
-        uint16_t v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-    case mxSINGLE_CLASS: {
-        float v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-    case mxINT8_CLASS:
-        return static_cast<int8_t>(*p);
-    case mxUINT8_CLASS:
-        return *p;
-    case mxINT16_CLASS: {
-        int16_t v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-    case mxUINT16_CLASS: {
-        uint16_t v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-    case mxINT32_CLASS: {
-        int32_t v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-    case mxUINT32_CLASS: {
-        uint32_t v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-    case mxINT64_CLASS: {
-        int64_t v;
-        std::memcpy(&v, p, sizeof v);
-        return static_cast<double>(v);
-    }
-    case mxUINT64_CLASS: {
-        uint64_t v;
-        std::memcpy(&v, p, sizeof v);
-        return static_cast<double>(v);
-    }
-    default:
-        return 0.0;
+    case mxLOGICAL_CLASS: return *p != 0 ? 1.0 : 0.0;
+    case mxCHAR_CLASS: return load<uint16_t>(p);
+    case mxSINGLE_CLASS: return load<float>(p);
+    case mxINT8_CLASS: return load<int8_t>(p);
+    case mxUINT8_CLASS: return load<uint8_t>(p);
+    case mxINT16_CLASS: return load<int16_t>(p);
+    case mxUINT16_CLASS: return load<uint16_t>(p);
+    case mxINT32_CLASS: return load<int32_t>(p);
+    case mxUINT32_CLASS: return load<uint32_t>(p);
+    case mxINT64_CLASS: return load<int64_t>(p);
+    case mxUINT64_CLASS: return load<uint64_t>(p);
+    default: return 0.0;
     }
 }
 
