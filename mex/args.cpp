@@ -78,7 +78,8 @@ void failCall(const char* plugin, const char* reason, const char* format, ...)
 void requireInputs(const char* plugin, int nrhs, int needed)
 {
     if (nrhs < needed)
-        failCall(plugin, "notEnoughInputs", "%d inputs are needed, %d were given", needed, nrhs);
+        failCall(plugin, "notEnoughInputs", "%d %s needed, %d %s given", needed,
+                 needed == 1 ? "input is" : "inputs are", nrhs, nrhs == 1 ? "was" : "were");
 }
 
 int32_t rows32(const mxArray* a)
