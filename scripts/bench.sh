@@ -6,8 +6,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/packages.sh"
-ensure_packages cmake make g++ libgtest-dev libbenchmark-dev python3
 build="$root/build-bench"
+check_folders "$root" "$build"
+ensure_packages cmake make g++ libgtest-dev libbenchmark-dev python3
 filter=${1:-.}
 
 cmake -S "$root" -B "$build" -DEIF_BENCH=ON -DEIF_OCTAVE=OFF > /dev/null
