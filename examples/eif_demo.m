@@ -1,6 +1,7 @@
-function eif_demo(outdir)
+function results = eif_demo(outdir)
 %EIF_DEMO  Simulate EIF neurons with eif_network and hold them against theory.
 %   eif_demo(outdir)
+%   results = eif_demo(outdir)
 %
 %   Three runs of eif_network, each held against one of the analyses:
 %   1. Uncoupled neurons in eight groups, one population each, that differ
@@ -16,6 +17,8 @@ function eif_demo(outdir)
 %   Writes outdir/eif_demo.png (the figure, 7.2 x 4.8 inches at 200 dpi)
 %   and outdir/eif_demo_summary.txt (every run's inputs and the numbers),
 %   printing one line per stage. outdir defaults to the current folder.
+%   results, if asked for, holds the runs' inputs (runs), the estimates
+%   (rates, gain, network) and the theory they are held against (theory).
 %   Needs the built plug-ins on the path (the build's octave/ folder,
 %   which holds the helper .m files too); runs headless in octave-cli
 %   (gnuplot toolkit) in well under a minute.
@@ -67,6 +70,9 @@ function eif_demo(outdir)
   fprintf('%s', text);
   fprintf('Summary: %s\n', summaryFile);
   fprintf('Figure:  %s\n', figureFile);
+  if nargout > 0
+    results = struct('runs', {runs}, 'rates', fi, 'gain', gain, 'network', net, 'theory', theory);
+  end
 end
 
 function stage(varargin)
@@ -304,10 +310,11 @@ end
 
 % The Euler scheme sees a crossing only at the end of a step and integrates
 % the upswing coarsely: each interspike interval comes out about 3 steps
-% too long (measured with 2000 neurons over 20 s at dt = 0.05 ms: 2.9 +- 0.3
-% steps at 48 Hz, 3.1 +- 0.4 at 40 Hz), so the rate lies low by about
-% 3 dt r0 relative. biasSteps says how many steps the curve of the
-% expected bias adds.
+% too long, so the rate lies low by about 3 dt r0 relative. Measured with
+% 250 neurons per input over 20 s, in steps per interval: 2.9 +- 0.3 at
+% 48 Hz and 3.1 +- 0.4 at 40 Hz with dt = 0.05 ms, 2.6 +- 0.6 and
+% 3.4 +- 0.8 with dt = 0.025 ms (below 30 Hz the bias is lost in the
+% noise). biasSteps is the number of steps the expected bias adds.
 function th = theoryOf(c, r, u, rc, g)
   th.biasSteps = 3;
   th.muFine = linspace(4, 22, 61);
@@ -504,13 +511,13 @@ function L = describeRun(r, s)
                  sum(r.Ncells), num2str(r.Ncells));
   L{end + 1} = sprintf(['  dt %g ms, T %g ms (Nt %d), Tburn %g ms; mu_vec [%s] mV; sigma_vec [%s] ' ...
                         'mV sqrt(ms); sigma_common %g mV sqrt(ms).'], r.dt, r.T, ...
-                       round(r.T / r.dt), r.Tburn, num2str(r.mu), num2str(r.sigmaVec, '%.4g  '), ...
+                       round(r.T / r.dt), r.Tburn, num2str(r.mu), num2str(r.sigmaVec, '%.8g  '), ...
                        r.sigmaCommon);
   if strcmp(r.synapses, 'random')
     L{end + 1} = sprintf(['  Synapses: rand(''seed'', %d); eif_synapses_random(Ncells, p0, J), ' ...
-                          'p0 [%s], J [EE EI; IE II] = [%g %g; %g %g] mV ms: %d synapses.'], ...
-                         r.seed, num2str(r.p0(:)'), r.J(1, 1), r.J(1, 2), r.J(2, 1), r.J(2, 2), ...
-                         s.synapses);
+                          'p0 [%g %g; %g %g], J [EE EI; IE II] = [%g %g; %g %g] mV ms: %d synapses.'], ...
+                         r.seed, r.p0(1, 1), r.p0(1, 2), r.p0(2, 1), r.p0(2, 2), r.J(1, 1), ...
+                         r.J(1, 2), r.J(2, 1), r.J(2, 2), s.synapses);
   else
     L{end + 1} = '  Synapses: none (eif_synapses_from_weights of an all-zero matrix).';
   end
@@ -520,16 +527,19 @@ function L = describeRun(r, s)
 end
 
 function L = rateLines(r, u, th)
-  L{1} = sprintf(['  Rates after %g ms (+- 1 standard error over the neurons). At dt %g ms ' ...
-                  'each interval comes'], r.Tburn, r.dt);
-  L{end + 1} = sprintf(['  out about %d steps long (the crossing is seen at the end of a ' ...
-                        'step), so the rates lie below'], th.biasSteps);
-  L{end + 1} = '  eif_rate by about the expected bias given, -3 dt r0^2 (0.7 % at 48 Hz).';
-  L{end + 1} = '   mu (mV)  neurons  simulated (Hz)    eif_rate (Hz)  difference / SE  expected bias (Hz)';
+  L{1} = sprintf(['  Rates after %g ms, +- 1 standard error over the neurons. At dt %g ms every ' ...
+                  'interval comes out'], r.Tburn, r.dt);
+  L{end + 1} = sprintf(['  about %d steps too long (a crossing is seen only at the end of a step), ' ...
+                        'so the rates lie below'], th.biasSteps);
+  L{end + 1} = sprintf(['  eif_rate by about %d dt r0^2 (%.1f %% at %.0f Hz): the expected bias ' ...
+                        'below, which is not noise.'], th.biasSteps, -100 * th.bias(end) / th.rate(end), ...
+                       th.rate(end));
+  L{end + 1} = '   mu (mV)  neurons  simulated (Hz)   eif_rate (Hz)  (sim-theory)/SE  expected bias (Hz)  (sim-theory-bias)/SE';
   for p = 1:numel(r.mu)
-    L{end + 1} = sprintf('   %6g  %7d  %7.2f +- %5.2f   %8.2f      %+6.1f         %+6.2f', r.mu(p), ...
-                         r.Ncells(p), u.meanRate(p), u.rateSE(p), th.rate(p), ...
-                         (u.meanRate(p) - th.rate(p)) / u.rateSE(p), th.bias(p)); %#ok<AGROW>
+    d = u.meanRate(p) - th.rate(p);
+    L{end + 1} = sprintf('   %6g  %7d  %7.2f +- %5.2f   %7.2f        %+5.1f            %+6.2f               %+5.1f', ...
+                         r.mu(p), r.Ncells(p), u.meanRate(p), u.rateSE(p), th.rate(p), ...
+                         d / u.rateSE(p), th.bias(p), (d - th.bias(p)) / u.rateSE(p)); %#ok<AGROW>
   end
 end
 
