@@ -293,14 +293,13 @@ SimStatus simulateNetwork(const SimConfig& config, const PopulationTable& popula
 template void updateMembranes<LibcUniform>(NetworkState&, const SimConfig&,
                                            const PopulationTable&, double, double, double,
                                            GaussianSource<LibcUniform>&);
-template void updateMembranes<ScriptedUniform>(NetworkState&, const SimConfig&,
-                                               const PopulationTable&, double, double, double,
-                                               GaussianSource<ScriptedUniform>&);
 template SimStatus simulateNetwork<LibcUniform>(const SimConfig&, const PopulationTable&,
                                                 const SynapseTable&,
                                                 GaussianSource<LibcUniform>&, SimWorkspace&,
                                                 SimResult&);
-template SimStatus simulateNetwork<ScriptedUniform>(const SimConfig&, const PopulationTable&,
-                                                    const SynapseTable&,
-                                                    GaussianSource<ScriptedUniform>&,
-                                                    SimWorkspace&, SimResult&);
+
+// A build that drives the core with a uniform stream of its own (the tests'
+// scripted one) names a header that instantiates the templates above for it.
+#ifdef EIF_NETWORK_EXTRA_INSTANCES
+#include EIF_NETWORK_EXTRA_INSTANCES
+#endif
