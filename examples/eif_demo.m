@@ -403,68 +403,68 @@ function drawFigure(file, c, runs, u, g, net, th)
   panel(h, 'B', [0.39 0.60 0.255 0.32]);
   plot(th.muFine, th.rateFine, '-', 'color', black);
   hold on;
-  errorbar(ru.mu, u.meanRate, 2 * u.rateSE, 'o');
-  set(findobj(gca, 'type', 'hggroup'), 'color', red, 'markersize', 3);
+  simulatedPoints(red, 'o', 3, ru.mu, u.meanRate, 2 * u.rateSE);
   hold off;
   xlim([4 22]);
-  xlabel('input \mu (mV)');
-  ylabel('rate r_0 (Hz)');
-  legend({'eif_rate', 'simulated'}, 'location', 'northwest', 'interpreter', 'none');
-  legend('boxoff');
-  title('Rate r_0(\mu), \pm2 SE');
+  labelPanel('input \mu (mV)', 'rate r_0 (Hz)', {'eif_rate', 'simulated'}, 'northwest', ...
+             'Rate r_0(\mu), \pm2 SE');
 
   % C: the difference, where the error bars and the bias of dt show.
   panel(h, 'C', [0.74 0.60 0.245 0.32]);
   plot(th.muFine, th.biasFine, '--', 'color', grey, 'linewidth', 1.5);
   hold on;
   plot([4 22], [0 0], '-', 'color', black);
-  errorbar(ru.mu, u.meanRate - th.rate, 2 * u.rateSE, 'o');
-  set(findobj(gca, 'type', 'hggroup'), 'color', red, 'markersize', 3);
+  simulatedPoints(red, 'o', 3, ru.mu, u.meanRate - th.rate, 2 * u.rateSE);
   hold off;
   xlim([4 22]);
   ylim([-0.9 0.5]);
-  xlabel('input \mu (mV)');
-  ylabel('simulated - eif_rate (Hz)', 'interpreter', 'none');
-  legend({sprintf('dt bias (%d steps)', th.biasSteps)}, 'location', 'southwest', ...
-         'interpreter', 'none');
-  legend('boxoff');
-  title(sprintf('Rate error at dt = %g ms, \\pm2 SE', ru.dt));
+  labelPanel('input \mu (mV)', 'simulated - theory (Hz)', ...
+             {sprintf('dt bias (%d steps)', th.biasSteps)}, 'southwest', ...
+             sprintf('Rate error at dt = %g ms, \\pm2 SE', ru.dt));
 
   % D: spike-train spectrum.
   panel(h, 'D', [0.39 0.10 0.255 0.33]);
-  errorbar(u.freqHz, u.power, 2 * u.powerSE, '.');
-  set(findobj(gca, 'type', 'hggroup'), 'color', red, 'markersize', 4);
+  simulatedPoints(red, '.', 4, u.freqHz, u.power, 2 * u.powerSE);
   hold on;
   plot(th.powerFreqHz, th.power, '-', 'color', black, 'linewidth', 1.5);
   hold off;
   xlim([0 300]);
-  xlabel('frequency f (Hz)');
-  ylabel('power S(f) (Hz)');
-  legend({'simulated', 'eif_spectrum'}, 'location', 'southeast', 'interpreter', 'none');
-  legend('boxoff');
-  title(sprintf('Spectrum S(f), \\mu = %g mV, \\pm2 SE', c.mu));
+  labelPanel('frequency f (Hz)', 'power S(f) (Hz)', {'simulated', 'eif_spectrum'}, 'southeast', ...
+             sprintf('Spectrum S(f), \\mu = %g mV, \\pm2 SE', c.mu));
 
   % E: gain, simulated from the cross-spectra against eif_response.
   panel(h, 'E', [0.74 0.10 0.245 0.33]);
   shownBand = g.cross > 0;
-  errorbar(g.freqHz(shownBand), g.gain(shownBand), g.gain(shownBand) - g.low(shownBand), ...
-           g.high(shownBand) - g.gain(shownBand), 'o');
-  set(findobj(gca, 'type', 'hggroup'), 'color', red, 'markersize', 3);
+  simulatedPoints(red, 'o', 3, g.freqHz(shownBand), g.gain(shownBand), ...
+                  g.gain(shownBand) - g.low(shownBand), g.high(shownBand) - g.gain(shownBand));
   hold on;
   plot(th.respFreqHz, th.gain, '-', 'color', black, 'linewidth', 1.5);
   hold off;
   set(gca, 'xscale', 'log', 'xtick', [1 10 100 1000]);
   xlim([1 1000]);
   ylim([0 5]);
-  xlabel('frequency f (Hz)');
-  ylabel('gain |A(f)| (Hz/mV)');
-  legend({'simulated', 'r0 * |eif_response|'}, 'location', 'southwest', ...
-         'interpreter', 'none');
-  legend('boxoff');
-  title(sprintf('Gain |A(f)|, \\mu = %g mV, \\pm2 SE', c.mu));
+  labelPanel('frequency f (Hz)', 'gain |A(f)| (Hz/mV)', {'simulated', 'r0 * |eif_response|'}, ...
+             'southwest', sprintf('Gain |A(f)|, \\mu = %g mV, \\pm2 SE', c.mu));
 
   print(h, '-dpng', '-r200', file);
   close(h);
+end
+
+% Simulated values with their error bars (errorbar's arguments after the
+% first three), in one colour.
+function simulatedPoints(color, marker, markerSize, varargin)
+  bars = errorbar(varargin{:}, marker);
+  set(bars, 'color', color, 'markersize', markerSize);
+end
+
+% Axis labels and title (TeX), and a legend whose entries, plug-in names,
+% are shown as written.
+function labelPanel(xText, yText, entries, where, titleText)
+  xlabel(xText);
+  ylabel(yText);
+  legend(entries, 'location', where, 'interpreter', 'none');
+  legend('boxoff');
+  title(titleText);
 end
 
 function panel(h, letter, position)
@@ -571,7 +571,10 @@ function L = gainLines(r, g, th)
                          1000 * g.crossSE(b), th.crossPerHz(b), g.gain(b), g.low(b), g.high(b), ...
                          th.bandGain(b)); %#ok<AGROW>
   end
-  L{end + 1} = '   (the range in brackets: C +- 2 standard errors)';
+  L{end + 1} = sprintf(['   (the range in brackets: C +- 2 standard errors. The formula holds to ' ...
+                        'first order in sigma_common;'], r.sigmaCommon);
+  L{end + 1} = sprintf(['   the common noise is %.0f %% of each neuron''s noise variance ' ...
+                        'here.)'], 100 * r.sigmaCommon ^ 2 / (r.sigmaCommon ^ 2 + r.sigmaVec ^ 2));
 end
 
 function writeText(file, text)
