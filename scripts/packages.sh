@@ -21,8 +21,9 @@ ensure_packages() {
   if [ "$(id -u)" -ne 0 ]; then
     echo "These Debian packages are missing:" $missing >&2
     echo "Install them as root, then run this script again as yourself:" >&2
-    echo "  su -c 'apt-get install --no-install-recommends" $missing"'" >&2
-    echo "(or with sudo, where it is set up: sudo apt-get install --no-install-recommends" $missing")" >&2
+    echo "  su -c 'apt-get update && apt-get install --no-install-recommends" $missing"'" >&2
+    echo "or, where sudo is set up:" >&2
+    echo "  sudo apt-get update && sudo apt-get install --no-install-recommends" $missing >&2
     exit 1
   fi
   echo "Installing:" $missing
