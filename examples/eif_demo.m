@@ -145,8 +145,11 @@ function r = uncoupledRun(c)
 end
 
 % The common noise is weak (a twentieth of the total variance) so that the
-% first-order formula holds; its second-order error grows as
-% sigma_common^2 and is small here next to the statistical one.
+% first-order formula holds. Its error grows as sigma_common^2: with
+% sigma_common = 8 (a fifth of the variance, same run otherwise) the
+% cross-spectrum came out 20-45 % above |A|^2 sigma_common^2 between 30 and
+% 180 Hz, so here a quarter of that, 5-11 % (3-6 % in the gain), is
+% expected, under the statistical error of most bands.
 function r = commonNoiseRun(c)
   r.name = 'Common noise';
   r.mu = c.mu;
