@@ -50,22 +50,22 @@ function results = eif_demo(outdir)
 
   neuron = demoCell();
   runs = {uncoupledRun(neuron), commonNoiseRun(neuron), networkRun(neuron)};
-  results = cell(size(runs));
+  records = cell(size(runs));
   for i = 1:numel(runs)
     stage('simulating %s...', runs{i}.what);
-    results{i} = simulate(neuron, runs{i});
+    records{i} = simulate(neuron, runs{i});
   end
   stage('comparing with eif_rate, eif_spectrum and eif_response...');
-  fi = rateAndSpectrum(runs{1}, results{1});
-  gain = gainFromCrossSpectra(runs{2}, results{2});
-  net = networkStatistics(runs{3}, results{3});
+  fi = rateAndSpectrum(runs{1}, records{1});
+  gain = gainFromCrossSpectra(runs{2}, records{2});
+  net = networkStatistics(runs{3}, records{3});
   theory = theoryOf(neuron, runs{1}, fi, runs{2}, gain);
 
   figureFile = fullfile(outdir, 'eif_demo.png');
   summaryFile = fullfile(outdir, 'eif_demo_summary.txt');
   stage('drawing the figure...');
   drawFigure(figureFile, neuron, runs, fi, gain, net, theory);
-  text = summaryText(neuron, runs, results, fi, gain, net, theory, toc(started));
+  text = summaryText(neuron, runs, records, fi, gain, net, theory, toc(started));
   writeText(summaryFile, text);
   fprintf('%s', text);
   fprintf('Summary: %s\n', summaryFile);
@@ -286,8 +286,6 @@ function net = networkStatistics(r, s)
   end
   net.times = s.times;
   net.ids = s.ids;
-  net.spikes = numel(s.times);
-  net.synapses = s.synapses;
   net.cv = meanCV(s.times, s.ids, 0:50:r.Ncells(1) - 1, r.Tburn);
   % What the raster shows: the first 400 E and 100 I cells in one window.
   net.window = [1000 1500];
@@ -478,7 +476,7 @@ end
 
 % ---- summary --------------------------------------------------------------------
 
-function text = summaryText(c, runs, results, u, g, net, th, seconds)
+function text = summaryText(c, runs, records, u, g, net, th, seconds)
   L = {};
   L{end + 1} = 'EIF toolkit demo';
   L{end + 1} = sprintf(['Neuron, in every population: tau_m %g ms, EL %g mV, VT %g mV, ' ...
@@ -488,7 +486,7 @@ function text = summaryText(c, runs, results, u, g, net, th, seconds)
                         '/sqrt(2 tau_m) = %g mV, vlb %g mV, dV %g mV.'], c.sigma, c.vlb, c.dV);
   for i = 1:numel(runs)
     L{end + 1} = '';
-    L = [L, describeRun(runs{i}, results{i})]; %#ok<AGROW>
+    L = [L, describeRun(runs{i}, records{i})]; %#ok<AGROW>
     switch i
       case 1
         L = [L, rateLines(runs{i}, u, th), spectrumLines(runs{i}, c, u, th)]; %#ok<AGROW>
