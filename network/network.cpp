@@ -323,16 +323,22 @@ SimStatus simulateNetwork(const SimConfig& config, const PopulationTable& popula
     return status;
 }
 
-// One set of instantiations per uniform stream.
-#define EIF_NETWORK_INSTANTIATE(Uniform)                                                                   \
-    template void updateMembranes<Uniform>(NetworkState&, const SimConfig&, const PopulationTable&,       \
-                                           double, double, double, GaussianSource<Uniform>&);             \
-    template SimStatus simulateNetwork<Uniform>(const SimConfig&, const PopulationTable&,                 \
-                                                const SynapseTable&, GaussianSource<Uniform>&,            \
-                                                SimWorkspace&, SimResult&);                               \
-    template SimStatus continueNetworkRun<Uniform>(const SimConfig&, const PopulationTable&,              \
-                                                   const SynapseTable&, GaussianSource<Uniform>&,         \
+template void updateMembranes<LibcUniform>(NetworkState&, const SimConfig&,
+                                           const PopulationTable&, double, double, double,
+                                           GaussianSource<LibcUniform>&);
+// The plug-in's shared stream and a call's private stream from a seed.
+#define EIF_NETWORK_RUN_INSTANCES(Uniform)                                                              \
+    template SimStatus simulateNetwork<Uniform>(const SimConfig&, const PopulationTable&,              \
+                                                const SynapseTable&, GaussianSource<Uniform>&,         \
+                                                SimWorkspace&, SimResult&);                            \
+    template SimStatus continueNetworkRun<Uniform>(const SimConfig&, const PopulationTable&,           \
+                                                   const SynapseTable&, GaussianSource<Uniform>&,      \
                                                    SimWorkspace&, SimResult&, SimRun&, int32_t);
-EIF_NETWORK_INSTANTIATE(LibcUniform)
-EIF_NETWORK_INSTANTIATE(ScriptedUniform)
-EIF_NETWORK_INSTANTIATE(SeededUniform)
+EIF_NETWORK_RUN_INSTANCES(LibcUniform)
+EIF_NETWORK_RUN_INSTANCES(SeededUniform)
+
+// A build that drives the core with a uniform stream of its own (the tests'
+// scripted one) names a header that instantiates the templates above for it.
+#ifdef EIF_NETWORK_EXTRA_INSTANCES
+#include EIF_NETWORK_EXTRA_INSTANCES
+#endif
