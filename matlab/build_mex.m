@@ -20,12 +20,15 @@ function build_mex()
               ['-I' fullfile(root, 'threshold')], ['-I' fullfile(root, 'mex')]};
   network = cpp_files(fullfile(root, 'network'));
   threshold = cpp_files(fullfile(root, 'threshold'));
-  args = {fullfile(root, 'mex', 'args.cpp')};
-  plugins = {'eif_network', network; 'eif_rate', threshold; ...
-             'eif_response', threshold; 'eif_spectrum', threshold};
+  % The modules every gateway shares, then per plug-in its core and the files
+  % its gateway adds for itself.
+  shared = mex_files(root, {'args.cpp', 'options.cpp'});
+  plugins = {'eif_network', network, mex_files(root, {'network_options.cpp'}); ...
+             'eif_rate', threshold, {}; 'eif_response', threshold, {}; ...
+             'eif_spectrum', threshold, {}};
   for k = 1:size(plugins, 1)
     name = plugins{k, 1};
-    sources = [{fullfile(root, 'mex', [name '.cpp'])}, args, plugins{k, 2}];
+    sources = [{fullfile(root, 'mex', [name '.cpp'])}, shared, plugins{k, 3}, plugins{k, 2}];
     fprintf('building %s\n', name);
     if exist('OCTAVE_VERSION', 'builtin')
       mex('-ffp-contract=off', '-std=c++17', '-O2', '-DNDEBUG', includes{:}, sources{:}, ...
@@ -35,6 +38,10 @@ function build_mex()
           '-output', name, '-outdir', here);
     end
   end
+end
+
+function files = mex_files(root, names)
+  files = cellfun(@(f) fullfile(root, 'mex', f), names, 'UniformOutput', false);
 end
 
 function files = cpp_files(folder)
