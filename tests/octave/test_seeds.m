@@ -14,7 +14,8 @@ function tests = test_seeds(mode, file)
            @options_are_refused_by_name, ...
            @sweep_with_two_workers_equals_the_serial_sweep, ...
            @sweep_over_a_parameter_table, ...
-           @progress_shows_lines_on_a_long_run_only};
+           @progress_shows_lines_on_a_long_run_only, ...
+           @job_array_example_runs_by_hand};
 end
 
 % Six neurons, two populations, coupled, with private and common noise.
@@ -186,6 +187,30 @@ function progress_shows_lines_on_a_long_run_only()
          'last line: %s', lines{end});
 end
 
+% The Slurm example on this machine: two array tasks with the index set by
+% hand, then the gather step, give the rows of a sweep over the same seeds.
+function job_array_example_runs_by_hand()
+  examples = fullfile(fileparts(fileparts(fileparts(mfilename('fullpath')))), 'examples');
+  results = tempname();
+  cleanup = onCleanup(@() remove_folder(results));
+  env = sprintf('EIF_PLUGINS="%s" EIF_RESULTS="%s" OCTAVE_CLI="%s"', fileparts(which('eif_network')), ...
+                results, fullfile(OCTAVE_HOME(), 'bin', 'octave-cli'));
+  for seed = [2 1]
+    [status, log] = system(sprintf('SLURM_ARRAY_TASK_ID=%d %s bash "%s/eif_seed_array.sh" 2>&1', ...
+                                   seed, env, examples));
+    assert(status == 0, 'task %d failed: %s', seed, log);
+  end
+  [status, log] = system(sprintf('%s bash "%s/eif_seed_array.sh" gather 2>&1', env, examples));
+  assert(status == 0, 'gather failed: %s', log);
+  gathered = load(fullfile(results, 'trials.mat'));
+  addpath(examples);
+  sweep = eif_sweep(eif_trial_inputs(), [1 2]);
+  assert(isequal(gathered.seeds, [1; 2]));
+  assert(isequal(gathered.rates, sweep.rates) && isequal(gathered.times, sweep.times) && ...
+         isequal(gathered.ids, sweep.ids), 'the job array differs from the sweep');
+  assert(nnz(sweep.times(1, :)) > 1000, 'the example network should fire');
+end
+
 function out = run_in_fresh_octave(mode)
   cli = fullfile(OCTAVE_HOME(), 'bin', 'octave-cli');
   file = [tempname() '.bin'];
@@ -196,6 +221,13 @@ function out = run_in_fresh_octave(mode)
   [status, log] = system(sprintf('"%s" --no-gui --norc --quiet --eval "%s" 2>&1', cli, code));
   assert(status == 0 && exist(file, 'file') == 2, 'child Octave failed: %s', log);
   out = load(file);
+end
+
+function remove_folder(folder)
+  confirm_recursive_rmdir(false, 'local');
+  if exist(folder, 'dir')
+    rmdir(folder, 's');
+  end
 end
 
 function delete_if_there(file)
