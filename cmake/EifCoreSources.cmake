@@ -16,18 +16,13 @@ function(eif_core_sources core out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# The sources in mex/ that the plug-ins are built from besides their cores:
-# the modules every gateway shares, and the files that one gateway adds for
-# itself (EIF_MEX_OWN_SOURCES_<plugin>).
-set(EIF_MEX_SHARED_SOURCES args.cpp options.cpp)
-set(EIF_MEX_OWN_SOURCES_eif_network network_options.cpp)
+# The sources in mex/ that every plug-in is built from besides its gateway and
+# its core: the argument and option modules the gateways share.
+set(EIF_MEX_SHARED_SOURCES ${PROJECT_SOURCE_DIR}/mex/args.cpp ${PROJECT_SOURCE_DIR}/mex/options.cpp)
 
-# eif_gateway_sources(<plugin> <out var>): mex/<plugin>.cpp, the shared
-# modules and the plug-in's own files, as absolute paths.
+# eif_gateway_sources(<plugin> <out var>): the gateway mex/<plugin>.cpp and
+# the files it adds for itself, mex/<plugin>_*.cpp, as absolute paths.
 function(eif_gateway_sources name out)
-  set(result "")
-  foreach(source ${name}.cpp ${EIF_MEX_SHARED_SOURCES} ${EIF_MEX_OWN_SOURCES_${name}})
-    list(APPEND result ${PROJECT_SOURCE_DIR}/mex/${source})
-  endforeach()
-  set(${out} ${result} PARENT_SCOPE)
+  file(GLOB own CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/mex/${name}_*.cpp)
+  set(${out} ${PROJECT_SOURCE_DIR}/mex/${name}.cpp ${own} PARENT_SCOPE)
 endfunction()

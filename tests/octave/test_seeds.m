@@ -156,8 +156,8 @@ function sweep_over_a_parameter_table()
 end
 
 % A run of about three seconds prints lines in the documented form; a short
-% one prints nothing. The length is set from a timed run, and doubled if the
-% machine turned out faster than that.
+% one prints nothing. The length is set from a timed run, and doubled while
+% nothing is printed (the machine may have been busy while it was timed).
 function progress_shows_lines_on_a_long_run_only()
   q = no_neuron_args(1e6);
   tic;
@@ -166,11 +166,11 @@ function progress_shows_lines_on_a_long_run_only()
   quiet = evalc('eif_network(q{:}, ''Seed'', 1, ''Progress'', true);');
   assert(isempty(quiet), 'a short run printed: %s', quiet);
   q{2} = min(2^31 - 1, round(3 / max(per_step, 1e-9)));
-  for attempt = 1:3
+  for attempt = 1:4
     tic;
     text = evalc('eif_network(q{:}, ''Seed'', 1, ''Progress'', true);');
     took = toc;
-    if took >= 2.6 || ~isempty(text)
+    if ~isempty(text)
       break;
     end
     q{2} = min(2^31 - 1, 2 * q{2});

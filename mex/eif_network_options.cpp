@@ -1,4 +1,4 @@
-#include "network_options.h"
+#include "eif_network_options.h"
 
 #include <chrono>
 
