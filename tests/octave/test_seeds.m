@@ -70,8 +70,8 @@ end
 % there, and the same as in this process.
 function same_seed_across_fresh_processes_in_either_order()
   here = run_network([network_args(), {'Seed', 2^31}]);
-  ab = run_in_fresh_octave('seeds_a_then_b');
-  ba = run_in_fresh_octave('seeds_b_then_a');
+  ab = in_fresh_octave('test_seeds', 'seeds_a_then_b');
+  ba = in_fresh_octave('test_seeds', 'seeds_b_then_a');
   assert_same(ab.a, ba.a, 'seed 2^31 in either order');
   assert_same(ab.b, ba.b, 'seed 2^32-1 in either order');
   assert_same(ab.a, here, 'seed 2^31 here and in a fresh process');
@@ -83,9 +83,9 @@ end
 % seedless one-step call between, which uses up the cached deviate. B must
 % give A's run exactly; C shows that the comparison can fail.
 function seeded_call_leaves_the_next_seedless_call_alone()
-  a = run_in_fresh_octave('cache_then_seedless');
-  b = run_in_fresh_octave('cache_seeded_then_seedless');
-  c = run_in_fresh_octave('cache_used_then_seedless');
+  a = in_fresh_octave('test_seeds', 'cache_then_seedless');
+  b = in_fresh_octave('test_seeds', 'cache_seeded_then_seedless');
+  c = in_fresh_octave('test_seeds', 'cache_used_then_seedless');
   assert(nnz(a.run.times) > 10, 'the neuron should fire');
   assert_same(b.run, a.run, 'seedless run after a seeded call');
   assert(~isequal(c.run.times, a.run.times));
@@ -211,28 +211,10 @@ function job_array_example_runs_by_hand()
   assert(nnz(sweep.times(1, :)) > 1000, 'the example network should fire');
 end
 
-function out = run_in_fresh_octave(mode)
-  cli = fullfile(OCTAVE_HOME(), 'bin', 'octave-cli');
-  file = [tempname() '.bin'];
-  cleanup = onCleanup(@() delete_if_there(file));
-  code = sprintf(['addpath(''%s''); addpath(''%s''); warning(''off'', ''all''); ' ...
-                  'test_seeds(''%s'', ''%s'');'], ...
-                 fileparts(which('eif_network')), fileparts(mfilename('fullpath')), mode, file);
-  [status, log] = system(sprintf('"%s" --no-gui --norc --quiet --eval "%s" 2>&1', cli, code));
-  assert(status == 0 && exist(file, 'file') == 2, 'child Octave failed: %s', log);
-  out = load(file);
-end
-
 function remove_folder(folder)
   confirm_recursive_rmdir(false, 'local');
   if exist(folder, 'dir')
     rmdir(folder, 's');
-  end
-end
-
-function delete_if_there(file)
-  if exist(file, 'file') == 2
-    delete(file);
   end
 end
 
