@@ -31,19 +31,6 @@ function a = with_input(a, position, value)
   a{position + 1} = value;
 end
 
-% One neuron driven by either its private noise or the common noise.
-function a = single_neuron_args(sigma_private, sigma_common)
-  a = {400, 4000, 0, 1, 1, 0, 0.1, 0, 0, 0, [5 5], 10, -65, -50, -65, 2, ...
-       [0 0], zeros(1, 0), zeros(1, 0), [0 1], [], 14, sigma_private, 2, -55, 0, ...
-       0, sigma_common, 1000};
-end
-
-% No neuron: each step draws one deviate and nothing else happens.
-function a = no_neuron_args(nt)
-  a = {10, nt, 0, 1, 0, 0, 0.1, zeros(1, 0), 0, 0, 5, 10, -65, -50, -60, 2, ...
-       0, zeros(1, 0), zeros(1, 0), [0 0], [], 0, 1, 2, -55, 0, 0, 1, 10};
-end
-
 function valid_network()
   a = base_args();
   [rates, times, ids] = eif_network(a{:});

@@ -30,18 +30,6 @@ function a = network_args()
        3, 2, 1000};
 end
 
-% One neuron driven by its private noise only.
-function a = single_neuron_args()
-  a = {400, 4000, 0, 1, 1, 0, 0.1, 0, 0, 0, [5 5], 10, -65, -50, -65, 2, ...
-       [0 0], zeros(1, 0), zeros(1, 0), [0 1], [], 14, 8, 2, -55, 0, 0, 0, 1000};
-end
-
-% No neuron: each step draws one deviate and nothing else happens.
-function a = no_neuron_args(nt)
-  a = {10, nt, 0, 1, 0, 0, 0.1, zeros(1, 0), 0, 0, 5, 10, -65, -50, -60, 2, ...
-       0, zeros(1, 0), zeros(1, 0), [0 0], [], 0, 1, 2, -55, 0, 0, 1, 10};
-end
-
 function out = run_network(a)
   [out.rates, out.times, out.ids] = eif_network(a{:});
 end
@@ -92,7 +80,7 @@ function seeded_call_leaves_the_next_seedless_call_alone()
 end
 
 function options_are_refused_by_name()
-  a = single_neuron_args();
+  a = single_neuron_args(8, 0);
   cases = {{'Sed', 1}, 'eif_network:unknownOption', ...
                'input 29: unknown option ''Sed''; the options are Seed, Progress'; ...
            {3}, 'eif_network:unknownOption', ...
@@ -242,7 +230,7 @@ function run_child(mode, file)
     b = b_run;
     save('-binary', file, 'a', 'b');
   else
-    run = run_network(single_neuron_args());
+    run = run_network(single_neuron_args(8, 0));
     save('-binary', file, 'run');
   end
 end
