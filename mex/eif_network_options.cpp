@@ -14,6 +14,7 @@ const OptionSpec kNetworkOptions[OPT_COUNT] = {
     {"Seed", OptionKind::wholeNumber, 0.0, 4294967295.0},
     {"Progress", OptionKind::flag, 0.0, 1.0},
 };
+static_assert(OPT_COUNT <= kMaxOptions, "more options than OptionValues holds");
 
 // Progress: nothing for the first seconds, then a line every few.
 constexpr double kFirstLine = 2.0;    // s of wall time before the first line

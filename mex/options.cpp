@@ -93,6 +93,8 @@ OptionValues readOptions(const char* plugin, int nrhs, const mxArray* const prhs
                          const OptionSpec* table, int count)
 {
     OptionValues values;
+    if (count > kMaxOptions)
+        failCall(plugin, "internal", "an option table of %d entries; at most %d are read", count, kMaxOptions);
     char names[kMaxOptions * (kNameCapacity + 2)];
     for (int position = first; position < nrhs; position += 2) {
         const mxArray* a = prhs[position];

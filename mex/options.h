@@ -12,7 +12,8 @@
 //   <plugin>:bad<Name>       a value of the wrong kind or out of range.
 //
 // Adding an option: one entry in the plug-in's table (and an index for it),
-// then read values.value[index] where it is used.
+// then read values.value[index] where it is used. eif_network's table, in
+// mex/eif_network_options.cpp, is the example.
 #pragma once
 
 #include "mex.h"
