@@ -13,7 +13,9 @@ function out = eif_sweep(args, seeds, varargin)
 %     MATLAB      parfor, when a parallel pool is open (see parpool).
 %   and run one after the other otherwise. Each run depends on its seed and
 %   inputs only, so every mode gives the same bits, in any order of runs,
-%   on any number of workers.
+%   on any number of workers. The workers must find eif_network and
+%   eif_sweep_run on their path (in MATLAB, put this folder on the path
+%   before the pool starts, or attach the files to the pool).
 %
 %   INPUTS
 %    args       cell array of the 29 inputs of eif_network, in order,
