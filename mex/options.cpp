@@ -52,8 +52,10 @@ bool isPlainScalar(const mxArray* a)
 // What the value is, when it is of the wrong kind, for the refusal message.
 void describeValue(const mxArray* a, char* out, int capacity)
 {
-    if (isPlainScalar(a))
+    if (isPlainScalar(a) && mxIsDouble(a))
         std::snprintf(out, static_cast<size_t>(capacity), "%.17g", mxGetScalar(a));
+    else if (isPlainScalar(a))
+        std::snprintf(out, static_cast<size_t>(capacity), "%.17g (%s)", mxGetScalar(a), mxGetClassName(a));
     else if (mxIsComplex(a))
         std::snprintf(out, static_cast<size_t>(capacity), "complex");
     else if (mxIsSparse(a))

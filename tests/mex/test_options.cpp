@@ -121,7 +121,9 @@ TEST(Options, RefusalsNameTheOption)
     cases.push_back({list(text("Limit"), host::doubleScalar(std::numeric_limits<double>::quiet_NaN())),
                      "t:badLimit", "option Limit (input 2) must be a whole number in 0 .. 4294967295; it is nan"});
     cases.push_back({list(text("Limit"), host::logicalMatrix(1, 1, {true})), "t:badLimit",
-                     "option Limit (input 2) must be a whole number in 0 .. 4294967295; it is 1"});
+                     "option Limit (input 2) must be a whole number in 0 .. 4294967295; it is 1 (logical)"});
+    cases.push_back({list(text("Verbose"), host::int32Matrix(1, 1, {-1})), "t:badVerbose",
+                     "option Verbose (input 2) must be true or false (logical, or 0 or 1); it is -1 (int32)"});
     cases.push_back({list(text("Limit"), host::doubleRow({1, 2})), "t:badLimit",
                      "option Limit (input 2) must be a whole number in 0 .. 4294967295; it is a double array of 2 "
                      "elements"});
