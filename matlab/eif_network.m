@@ -251,3 +251,16 @@
 %!error <p0 should be NpopxNpop> eif_network(10, 5, 0, 3, 0, [1 1 1], 1, [], ...
 %!     ones(3, 1), 0, 1:3, 1:3, 1:3, 1:3, 1:3, 1:3, 0, 0, 0, 0:3, 0, 1:3, ...
 %!     1:3, 1:3, 1:3, 1:3, 0, 0, 3)
+
+%!test
+%! % One noisy neuron: a seed gives the same spikes in every call.
+%! a = {400, 4000, 0, 1, 1, 0, 0.1, 0, 0, 0, [5 5], 10, -65, -50, -65, 2, ...
+%!      [0 0], zeros(1, 0), zeros(1, 0), [0 1], [], 14, 8, 2, -55, 0, 0, 0, 1000};
+%! [r1, t1] = eif_network(a{:}, 'Seed', 11);
+%! eif_network(a{:});
+%! [r2, t2] = eif_network(a{:}, 'seed', 11);
+%! assert(nnz(t1) > 5);
+%! assert(isequal(t1, t2) && isequal(r1, r2));
+
+%!error <unknown option 'Sed'> eif_network(10, 5, 0, 1, 0, 1, 1, [], 0, 0, ...
+%!     [1 1], 1, 0, 0, 0, 0, 0, 0, 0, [0 0], 0, 0, 0, 1, 0, 0, 0, 0, 3, 'Sed', 1)
