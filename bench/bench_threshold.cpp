@@ -46,23 +46,17 @@ benchmark::Counter perItem(double items)
     return benchmark::Counter(items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-struct Column {
-    std::vector<double> re, im;
-    explicit Column(int32_t n) : re(static_cast<size_t>(n)), im(static_cast<size_t>(n)) {}
-    ComplexColumn view() { return ComplexColumn{re.data(), im.data()}; }
-};
-
 void BM_StationaryRate(benchmark::State& state)
 {
     const EifCell cell = typicalCell(static_cast<int32_t>(state.range(0)));
-    const int32_t n = buildGrid(cell).n;
-    std::vector<double> density(static_cast<size_t>(n)), flux(static_cast<size_t>(n));
+    const ThresholdGrid grid = buildGrid(cell);
+    std::vector<double> scratch(stationaryScratchSize(grid));
     double r0 = 0.0;
     for (auto _ : state) {
-        r0 = stationaryRate(cell, density.data(), flux.data());
+        r0 = stationaryRate(cell, grid, scratch.data());
         benchmark::DoNotOptimize(r0);
     }
-    state.counters["sec_per_point"] = perItem(n);
+    state.counters["sec_per_point"] = perItem(grid.n);
     state.counters["r0_Hz"] = 1000.0 * r0;
 }
 BENCHMARK(BM_StationaryRate)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -71,22 +65,18 @@ void BM_Spectrum(benchmark::State& state)
 {
     const EifCell cell = typicalCell(static_cast<int32_t>(state.range(0)));
     const int32_t count = static_cast<int32_t>(state.range(1));
-    const int32_t n = buildGrid(cell).n;
+    const ThresholdGrid grid = buildGrid(cell);
     const std::vector<double> freqs = frequencies(count);
-    std::vector<double> drift(static_cast<size_t>(n)), stepFactor(static_cast<size_t>(n)),
-        resetMark(static_cast<size_t>(n));
-    PointTables tables{drift.data(), stepFactor.data(), resetMark.data()};
-    Column pT(n), jT(n), pQ(n), jQ(n);
-    SpectrumColumns columns{pT.view(), jT.view(), pQ.view(), jQ.view()};
+    std::vector<double> scratch(spectrumScratchSize(grid));
     std::vector<double> result(static_cast<size_t>(count));
-    std::vector<double> density(static_cast<size_t>(n)), flux(static_cast<size_t>(n));
-    const double r0 = stationaryRate(cell, density.data(), flux.data());
+    std::vector<double> rateScratch(stationaryScratchSize(grid));
+    const double r0 = stationaryRate(cell, grid, rateScratch.data());
     for (auto _ : state) {
-        spikeTrainSpectrum(cell, freqs.data(), count, r0, tables, columns, result.data());
+        spikeTrainSpectrum(cell, grid, freqs.data(), count, r0, scratch.data(), result.data());
         benchmark::DoNotOptimize(result.data());
         benchmark::ClobberMemory();
     }
-    state.counters["sec_per_freq_point"] = perItem(static_cast<double>(count) * n);
+    state.counters["sec_per_freq_point"] = perItem(static_cast<double>(count) * grid.n);
 }
 BENCHMARK(BM_Spectrum)->Args({10000, 100})->Unit(benchmark::kMillisecond);
 
@@ -94,21 +84,17 @@ void BM_Response(benchmark::State& state)
 {
     const EifCell cell = typicalCell(static_cast<int32_t>(state.range(0)));
     const int32_t count = static_cast<int32_t>(state.range(1));
-    const int32_t n = buildGrid(cell).n;
+    const ThresholdGrid grid = buildGrid(cell);
     const std::vector<double> freqs = frequencies(count);
-    std::vector<double> drift(static_cast<size_t>(n)), stepFactor(static_cast<size_t>(n)),
-        resetMark(static_cast<size_t>(n));
-    PointTables tables{drift.data(), stepFactor.data(), resetMark.data()};
-    Column pR(n), jR(n), pS(n), jS(n), pE(n), jE(n);
-    ResponseColumns columns{pR.view(), jR.view(), pS.view(), jS.view(), pE.view(), jE.view()};
+    std::vector<double> scratch(responseScratchSize(grid));
     std::vector<double> resultRe(static_cast<size_t>(count)), resultIm(static_cast<size_t>(count));
     for (auto _ : state) {
-        linearResponse(cell, 1.0, freqs.data(), count, tables, columns, resultRe.data(), resultIm.data());
+        linearResponse(cell, grid, 1.0, freqs.data(), count, scratch.data(), resultRe.data(), resultIm.data());
         benchmark::DoNotOptimize(resultRe.data());
         benchmark::DoNotOptimize(resultIm.data());
         benchmark::ClobberMemory();
     }
-    state.counters["sec_per_freq_point"] = perItem(static_cast<double>(count) * n);
+    state.counters["sec_per_freq_point"] = perItem(static_cast<double>(count) * grid.n);
 }
 BENCHMARK(BM_Response)->Args({10000, 100})->Unit(benchmark::kMillisecond);
 

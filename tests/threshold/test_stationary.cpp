@@ -16,10 +16,13 @@ struct Profile {
 
 Profile profileOf(const EifCell& cell)
 {
-    const size_t n = static_cast<size_t>(buildGrid(cell).n);
-    Profile p{std::vector<double>(n, -1.0), std::vector<double>(n, -1.0), 0.0};
-    p.r0 = stationaryRate(cell, p.density.data(), p.flux.data());
-    return p;
+    const ThresholdGrid grid = buildGrid(cell);
+    const size_t n = static_cast<size_t>(grid.n);
+    std::vector<double> scratch(stationaryScratchSize(grid), -1.0);
+    const double r0 = stationaryRate(cell, grid, scratch.data());
+    const StationaryProfile columns = stationaryProfile(grid, scratch.data());
+    return Profile{std::vector<double>(columns.density, columns.density + n),
+                   std::vector<double>(columns.flux, columns.flux + n), r0};
 }
 
 // A grid of exactly representable voltages V_k = -(20 - k)*step, with a

@@ -4,6 +4,7 @@
 
 #include <complex>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "threshold.h"
@@ -42,49 +43,28 @@ inline EifCell zeroDriftCell()
     return c;
 }
 
-// Zero-filled, as the host makes them.
-struct Scratch {
-    std::vector<double> store;
-    PointTables tables;
-    ResponseColumns response;
-    SpectrumColumns spectrum;
-
-    explicit Scratch(const EifCell& cell) : store(15 * static_cast<size_t>(buildGrid(cell).n), 0.0)
-    {
-        const size_t n = store.size() / 15;
-        double* next = store.data();
-        auto take = [&]() { double* p = next; next += n; return p; };
-        tables.drift = take();
-        tables.stepFactor = take();
-        tables.resetMark = take();
-        ComplexColumn* r[] = {&response.rateDensity, &response.rateFlux, &response.stationaryDensity,
-                              &response.stationaryFlux, &response.currentDensity, &response.currentFlux};
-        for (ComplexColumn* c : r) {
-            c->re = take();
-            c->im = take();
-        }
-        // The spectrum's four columns share the first eight of the response's.
-        spectrum.thresholdDensity = response.rateDensity;
-        spectrum.thresholdFlux = response.rateFlux;
-        spectrum.resetDensity = response.stationaryDensity;
-        spectrum.resetFlux = response.stationaryFlux;
-    }
-};
+// Scratch of the size the core asks for, filled with NaN: the host's block is
+// zero-filled, and the core must not depend on that.
+inline std::vector<double> scratchFor(size_t doubles)
+{
+    return std::vector<double>(doubles, std::numeric_limits<double>::quiet_NaN());
+}
 
 inline double rateOf(const EifCell& cell)
 {
-    const size_t n = static_cast<size_t>(buildGrid(cell).n);
-    std::vector<double> density(n), flux(n);
-    return stationaryRate(cell, density.data(), flux.data());
+    const ThresholdGrid grid = buildGrid(cell);
+    std::vector<double> scratch = scratchFor(stationaryScratchSize(grid));
+    return stationaryRate(cell, grid, scratch.data());
 }
 
 inline std::vector<std::complex<double>> responseOf(const EifCell& cell, double E1,
                                                     const std::vector<double>& freqs)
 {
-    Scratch s(cell);
+    const ThresholdGrid grid = buildGrid(cell);
+    std::vector<double> scratch = scratchFor(responseScratchSize(grid));
     std::vector<double> re(freqs.size()), im(freqs.size());
-    linearResponse(cell, E1, freqs.data(), static_cast<int32_t>(freqs.size()), s.tables, s.response,
-                   re.data(), im.data());
+    linearResponse(cell, grid, E1, freqs.data(), static_cast<int32_t>(freqs.size()), scratch.data(), re.data(),
+                   im.data());
     std::vector<std::complex<double>> out;
     for (size_t i = 0; i < freqs.size(); ++i)
         out.emplace_back(re[i], im[i]);
@@ -93,9 +73,10 @@ inline std::vector<std::complex<double>> responseOf(const EifCell& cell, double 
 
 inline std::vector<double> spectrumOf(const EifCell& cell, const std::vector<double>& freqs, double r0)
 {
-    Scratch s(cell);
+    const ThresholdGrid grid = buildGrid(cell);
+    std::vector<double> scratch = scratchFor(spectrumScratchSize(grid));
     std::vector<double> out(freqs.size());
-    spikeTrainSpectrum(cell, freqs.data(), static_cast<int32_t>(freqs.size()), r0, s.tables, s.spectrum,
+    spikeTrainSpectrum(cell, grid, freqs.data(), static_cast<int32_t>(freqs.size()), r0, scratch.data(),
                        out.data());
     return out;
 }
