@@ -43,6 +43,35 @@ inline EifCell zeroDriftCell()
     return c;
 }
 
+// Quiet cells in mV and ms (dV 0.01) whose modulated problems grow past the
+// range of a double within the grid. Unscaled sweeps broke from about the
+// given frequency on (kHz): the squares of the response's final formula
+// overflowed there, and r1 came out as exactly 0 + 0i.
+struct QuietCell {
+    double sigma, tau_m, depth;  // depth = vth - vlb
+    double zeroResponseFrom;
+};
+
+const QuietCell kQuietCells[] = {
+    {0.5, 40, 50, 0.73}, {1, 20, 50, 2.89}, {1, 20, 100, 2.21}, {2, 20, 50, 7.18}, {4, 10, 100, 12.5},
+};
+
+inline EifCell cellOf(const QuietCell& q)
+{
+    EifCell c;
+    c.E0 = -55.0;
+    c.sigma = q.sigma;
+    c.tauref = 2.0;
+    c.vre = -65.0;
+    c.VT = -50.0;
+    c.vth = -30.0;
+    c.DeltaT = 2.0;
+    c.tau_m = q.tau_m;
+    c.vlb = c.vth - q.depth;
+    c.dV = 0.01;
+    return c;
+}
+
 // Scratch of the size the core asks for, filled with NaN: the host's block is
 // zero-filled, and the core must not depend on that.
 inline std::vector<double> scratchFor(size_t doubles)
