@@ -66,7 +66,9 @@ function build_mex_builds_the_same_plugins()
   % build_mex puts the plug-ins beside itself and finds the sources one
   % folder up, so a copy of it with links to the sources builds out of tree.
   mkdir(fullfile(work, 'matlab'));
-  copyfile(fullfile(root, 'matlab', 'build_mex.m'), fullfile(work, 'matlab'));
+  for file = {'build_mex.m', 'eif_plugins.m', 'eif_plugins.txt'}
+    copyfile(fullfile(root, 'matlab', file{1}), fullfile(work, 'matlab'));
+  end
   for folder = {'common', 'network', 'threshold', 'mex'}
     [status, log] = system(sprintf('ln -s "%s" "%s"', fullfile(root, folder{1}), fullfile(work, folder{1})));
     assert(status == 0, log);
