@@ -204,4 +204,21 @@ TEST(LinearResponse, QuietCellsAboveTheirOldOverflowAreTheDirectSweepScaledExact
     }
 }
 
+TEST(LinearResponse, CellsWhoseExponentialsOverflowMatchTheDirectSweep)
+{
+    // The direct sweep carries the stationary pair's imaginary column, which
+    // the core holds as a constant: the two agree where exponentials
+    // overflow too (NaN where a step overflows, as before).
+    const std::vector<double> freqs = {0.0, 0.003, 0.2, 5.0, 300.0};
+    for (const EifCell& c : overflowingCells()) {
+        const auto r = responseOf(c, 0.8, freqs);
+        for (size_t i = 0; i < freqs.size(); ++i) {
+            const Complex d = directSweep(c, 0.8, freqs[i]);
+            EXPECT_TRUE(sameBitsOrBothNaN(r[i].real(), d.real()) && sameBitsOrBothNaN(r[i].imag(), d.imag()))
+                << "sigma " << c.sigma << " DeltaT " << c.DeltaT << " f " << freqs[i] << ": " << r[i] << " vs " << d;
+        }
+    }
+}
+
 }  // namespace
+

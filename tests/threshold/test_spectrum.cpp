@@ -175,4 +175,16 @@ TEST(SpikeTrainSpectrum, QuietCellsAboveTheirOldOverflowAreTheDirectSweepScaledE
     }
 }
 
+TEST(SpikeTrainSpectrum, CellsWhoseExponentialsOverflowMatchTheDirectSweep)
+{
+    const std::vector<double> freqs = {0.0, 0.003, 0.2, 5.0, 300.0};
+    for (const EifCell& c : overflowingCells()) {
+        const auto s = spectrumOf(c, freqs, 0.02);
+        for (size_t i = 0; i < freqs.size(); ++i)
+            EXPECT_TRUE(sameBitsOrBothNaN(s[i], directSweep(c, freqs[i], 0.02)))
+                << "sigma " << c.sigma << " DeltaT " << c.DeltaT << " f " << freqs[i] << ": " << s[i];
+    }
+}
+
 }  // namespace
+

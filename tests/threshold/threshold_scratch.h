@@ -2,6 +2,7 @@
 // one-line calls of the core for the tests.
 #pragma once
 
+#include <cmath>
 #include <complex>
 #include <cstring>
 #include <limits>
@@ -115,3 +116,26 @@ inline bool sameBits(double a, double b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
+
+// Same bits, or both NaN of whatever sign and payload: two sweeps that
+// produce a NaN by different operations may differ there.
+inline bool sameBitsOrBothNaN(double a, double b)
+{
+    return (std::isnan(a) && std::isnan(b)) || sameBits(a, b);
+}
+
+// Cells whose exponentials overflow somewhere on a short grid: the
+// exponential term at the top (G = -infinity, E = 0 there), the step factor
+// above E0 (E = infinity), and the flux coefficient tau_m/sigma^2.
+inline std::vector<EifCell> overflowingCells()
+{
+    EifCell base = typicalCell();
+    base.dV = 0.5;
+    EifCell steepTop = base, steepStep = base, hugeCoefficient = base;
+    steepTop.DeltaT = 0.02;
+    steepStep.sigma = 0.01;
+    hugeCoefficient.tau_m = 1e300;
+    hugeCoefficient.sigma = 1e-10;
+    return {steepTop, steepStep, hugeCoefficient};
+}
+
