@@ -28,12 +28,7 @@ ResponseColumns layOut(const ThresholdGrid& grid, double* scratch)
     c.tables = pointTablesAt(grid, scratch, 12 * n);
     c.stationaryDensity = scratch + 2 * n;
     c.stationaryFlux = scratch + 3 * n;
-    double* next = scratch + 4 * n;
-    for (ComplexColumn* col : {&c.rateDensity, &c.rateFlux, &c.currentDensity, &c.currentFlux}) {
-        col->re = next;
-        col->im = next + n;
-        next += 2 * n;
-    }
+    complexColumnsAt(scratch + 4 * n, n, {&c.rateDensity, &c.rateFlux, &c.currentDensity, &c.currentFlux});
     return c;
 }
 
@@ -126,11 +121,8 @@ void linearResponse(const EifCell& cell, const ThresholdGrid& grid, double E1, c
         const double x = ((2.0 * f) * kPi) * cell.tauref;
         step.cosx = std::cos(x);
         step.sinx = std::sin(x);
-        for (const ComplexColumn* col : {&c.rateDensity, &c.rateFlux, &c.currentDensity, &c.currentFlux}) {
-            col->re[top] = 0.0;
-            col->im[top] = 0.0;
-        }
-        c.rateFlux.re[top] = 1.0;
+        startProblem(c.rateDensity, c.rateFlux, top, 1.0);
+        startProblem(c.currentDensity, c.currentFlux, top, 0.0);
         sweepInBlocks(top, groups, 2, [&](int32_t kHigh, int32_t kLow) {
             responseSteps(c, step, rate.factor, current.factor, kHigh, kLow);
         });

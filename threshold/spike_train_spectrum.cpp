@@ -26,12 +26,7 @@ SpectrumColumns layOut(const ThresholdGrid& grid, double* scratch)
     const size_t n = static_cast<size_t>(grid.n);
     SpectrumColumns c;
     c.tables = pointTablesAt(grid, scratch, 10 * n);
-    double* next = scratch + 2 * n;
-    for (ComplexColumn* col : {&c.thresholdDensity, &c.thresholdFlux, &c.resetDensity, &c.resetFlux}) {
-        col->re = next;
-        col->im = next + n;
-        next += 2 * n;
-    }
+    complexColumnsAt(scratch + 2 * n, n, {&c.thresholdDensity, &c.thresholdFlux, &c.resetDensity, &c.resetFlux});
     return c;
 }
 
@@ -105,11 +100,8 @@ void spikeTrainSpectrum(const EifCell& cell, const ThresholdGrid& grid, const do
         step.w = ((f * cell.dV) * 2.0) * kPi;
         step.cosx = std::cos(((f * (-2.0)) * kPi) * cell.tauref);
         step.sinx = std::sin(((f + f) * kPi) * cell.tauref);
-        for (const ComplexColumn* col : {&c.thresholdDensity, &c.thresholdFlux, &c.resetDensity, &c.resetFlux}) {
-            col->re[top] = 0.0;
-            col->im[top] = 0.0;
-        }
-        c.thresholdFlux.re[top] = 1.0;
+        startProblem(c.thresholdDensity, c.thresholdFlux, top, 1.0);
+        startProblem(c.resetDensity, c.resetFlux, top, 0.0);
         sweepInBlocks(top, &group, 1,
                       [&](int32_t kHigh, int32_t kLow) { spectrumSteps(c, step, group.factor, kHigh, kLow); });
 

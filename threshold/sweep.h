@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "threshold.h"
 
@@ -35,6 +36,13 @@ inline size_t flagDoubles(const ThresholdGrid& grid)
 // Point tables laid out at the start of a scratch block: drift, stepFactor,
 // then the flags after `flagsAt` doubles.
 PointTables pointTablesAt(const ThresholdGrid& grid, double* scratch, size_t flagsAt);
+
+// Complex columns of n doubles each, laid out one after another from `next`;
+// returns where the next column would start.
+double* complexColumnsAt(double* next, size_t n, std::initializer_list<ComplexColumn*> columns);
+
+// Start values at point top of a modulated problem: density 0, flux fluxAtTop + 0i.
+void startProblem(const ComplexColumn& density, const ComplexColumn& flux, int32_t top, double fluxAtTop);
 
 // The stationary problem per unit rate: flux 1 at vth, dropping by 1 below
 // each reset point, and its density from the source S = (j[k]*first)*second
