@@ -5,8 +5,11 @@
 // scripts/bench.sh prints them in ns):
 //   sec_per_point             stationaryRate: one sweep of n points
 //   sec_per_freq_point        the sweeps of count frequencies over n points
+//                             (...HighFrequency: 10 to 1000 kHz, where the
+//                             sweeps hold their problems by powers of two)
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +50,16 @@ std::vector<double> frequencies(int32_t count)
     return f;
 }
 
+// count frequencies log-spaced from 10 to 1000 kHz (in 1/ms), where the
+// modulated problems of the cell grow past 2^600 and are rescaled.
+std::vector<double> highFrequencies(int32_t count)
+{
+    std::vector<double> f(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        f[i] = 10.0 * std::pow(100.0, static_cast<double>(i) / (count - 1));
+    return f;
+}
+
 benchmark::Counter perItem(double items)
 {
     return benchmark::Counter(items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -67,12 +80,12 @@ void BM_StationaryRate(benchmark::State& state)
 }
 BENCHMARK(BM_StationaryRate)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-void BM_Spectrum(benchmark::State& state)
+// Arguments of the frequency benchmarks: grid points, frequency count.
+void spectrumBenchmark(benchmark::State& state, const std::vector<double>& freqs)
 {
     const EifCell cell = typicalCell(static_cast<int32_t>(state.range(0)));
-    const int32_t count = static_cast<int32_t>(state.range(1));
+    const int32_t count = static_cast<int32_t>(freqs.size());
     const ThresholdGrid grid = buildGrid(cell);
-    const std::vector<double> freqs = frequencies(count);
     std::vector<double> scratch(spectrumScratchSize(grid));
     std::vector<double> result(static_cast<size_t>(count));
     std::vector<double> rateScratch(stationaryScratchSize(grid));
@@ -84,14 +97,24 @@ void BM_Spectrum(benchmark::State& state)
     }
     state.counters["sec_per_freq_point"] = perItem(static_cast<double>(count) * grid.n);
 }
+
+void BM_Spectrum(benchmark::State& state)
+{
+    spectrumBenchmark(state, frequencies(static_cast<int32_t>(state.range(1))));
+}
 BENCHMARK(BM_Spectrum)->Args({10000, 100})->Unit(benchmark::kMillisecond);
 
-void BM_Response(benchmark::State& state)
+void BM_SpectrumHighFrequency(benchmark::State& state)
+{
+    spectrumBenchmark(state, highFrequencies(static_cast<int32_t>(state.range(1))));
+}
+BENCHMARK(BM_SpectrumHighFrequency)->Args({10000, 100})->Unit(benchmark::kMillisecond);
+
+void responseBenchmark(benchmark::State& state, const std::vector<double>& freqs)
 {
     const EifCell cell = typicalCell(static_cast<int32_t>(state.range(0)));
-    const int32_t count = static_cast<int32_t>(state.range(1));
+    const int32_t count = static_cast<int32_t>(freqs.size());
     const ThresholdGrid grid = buildGrid(cell);
-    const std::vector<double> freqs = frequencies(count);
     std::vector<double> scratch(responseScratchSize(grid));
     std::vector<double> resultRe(static_cast<size_t>(count)), resultIm(static_cast<size_t>(count));
     for (auto _ : state) {
@@ -102,7 +125,18 @@ void BM_Response(benchmark::State& state)
     }
     state.counters["sec_per_freq_point"] = perItem(static_cast<double>(count) * grid.n);
 }
+
+void BM_Response(benchmark::State& state)
+{
+    responseBenchmark(state, frequencies(static_cast<int32_t>(state.range(1))));
+}
 BENCHMARK(BM_Response)->Args({10000, 100})->Unit(benchmark::kMillisecond);
+
+void BM_ResponseHighFrequency(benchmark::State& state)
+{
+    responseBenchmark(state, highFrequencies(static_cast<int32_t>(state.range(1))));
+}
+BENCHMARK(BM_ResponseHighFrequency)->Args({10000, 100})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
