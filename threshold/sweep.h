@@ -46,10 +46,13 @@ void startProblem(const ComplexColumn& density, const ComplexColumn& flux, int32
 
 // The stationary problem per unit rate: flux 1 at vth, dropping by 1 below
 // each reset point, and its density from the source S = (j[k]*first)*second
-// at each step. The density plug-in forms S as (j*tau_m)*invSigma2 and the
-// response as j*(tau_m*invSigma2); passing (tau_m, invSigma2) or
-// (tau_m*invSigma2, 1.0) gives each its own bits from the one sweep. Records
-// G, E and the reset test in `tables` unless it is null.
+// at each step. eif_rate forms S as (j*tau_m)*invSigma2, the response as
+// j*(tau_m*invSigma2). The two agree while j is 0 or 1 and the product is
+// finite, but not where it overflows, nor on a grid whose step is lost in the
+// rounding of V (every point is then the reset point, and j runs 1, 0, -1,
+// -2, ...); passing (tau_m, invSigma2) or (tau_m*invSigma2, 1.0) gives each
+// its own bits from the one sweep. Records G, E and the reset test in
+// `tables` unless it is null.
 void sweepStationary(const EifCell& cell, const ThresholdGrid& grid, double first, double second,
                      double* density, double* flux, const PointTables* tables);
 
@@ -113,13 +116,12 @@ void resetScale(ScaledGroup& group);
 // 2^above by the power of two that brings it to about 2^kRescaleTo.
 void settle(ScaledGroup* groups, int count, int32_t k, int above);
 
-// After the block of steps from kHigh down to kLow. Returns true when a group
-// that was finite at kHigh is not finite at kLow, so that it may have
-// overflowed inside the block; the caller then runs the block again one step
-// at a time, with settle(groups, count, k, kRescaleTo) before each step so
-// that every step has 2^(1023 - kRescaleTo) to grow in, and settles kLow
-// after it. Otherwise
-// settles kLow with 2^kRescaleAbove and returns false.
+// After the block of steps from kHigh down to kLow. Returns true, and
+// changes nothing, when a group that was finite at kHigh is not finite at
+// kLow: it may have overflowed inside the block, and the caller runs the
+// block again one step at a time, with settle(groups, count, k, kRescaleTo)
+// before each step so that every step has 2^(1023 - kRescaleTo) to grow in.
+// Otherwise settles kLow with 2^kRescaleAbove and returns false.
 bool settleBlock(ScaledGroup* groups, int count, int32_t kHigh, int32_t kLow);
 
 // Runs steps(kHigh, kLow), the steps of every problem from point kHigh down

@@ -220,5 +220,19 @@ TEST(LinearResponse, CellsWhoseExponentialsOverflowMatchTheDirectSweep)
     }
 }
 
+TEST(LinearResponse, EveryPointTheResetPointKeepsTheResponsesOwnSource)
+{
+    // The stationary flux runs 1, 0, -1, ...: the response's stationary
+    // source is j*(tau_m*invSigma2), which differs there from eif_rate's.
+    const EifCell c = stuckVoltageCell();
+    const std::vector<double> freqs = {0.001, 0.05, 2.0};
+    const auto r = responseOf(c, 0.8, freqs);
+    for (size_t i = 0; i < freqs.size(); ++i) {
+        const Complex d = directSweep(c, 0.8, freqs[i]);
+        EXPECT_TRUE(sameBits(r[i].real(), d.real()) && sameBits(r[i].imag(), d.imag()))
+            << "f " << freqs[i] << ": " << r[i] << " vs " << d;
+    }
+}
+
 }  // namespace
 

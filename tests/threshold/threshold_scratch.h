@@ -139,3 +139,23 @@ inline std::vector<EifCell> overflowingCells()
     return {steepTop, steepStep, hugeCoefficient};
 }
 
+// A grid whose step is lost in the rounding of V: at 1e17 a double moves in
+// steps of 16, so V - dV with dV = 1 is V again and all 33 points lie at vth,
+// each of them the reset point. The stationary flux runs 1, 0, -1, ... -31
+// down the grid. E0 and VT sit where G = -2: the source outweighs the
+// density carried down.
+inline EifCell stuckVoltageCell()
+{
+    EifCell c = typicalCell();
+    c.vth = 1e17;
+    c.vlb = 1e17 - 32;
+    c.dV = 1.0;
+    c.vre = 1e17;
+    c.VT = 1e17;
+    c.E0 = 1e17 + 16;
+    c.DeltaT = 2.0;
+    c.sigma = 3.0;
+    c.tau_m = 10.0;
+    return c;
+}
+
