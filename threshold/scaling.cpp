@@ -1,6 +1,7 @@
 // Powers of two that keep the modulated problems inside the range of a
 // double. Everything here runs once per block of steps or once per
-// frequency, out of the hot loops.
+// frequency; kept in its own file, it stays out of line, and the hot loops
+// keep their registers.
 #include <cmath>
 #include <initializer_list>
 
@@ -69,7 +70,7 @@ void resetScale(ScaledGroup& group)
     group.factor = 1.0;
 }
 
-__attribute__((noinline, cold)) void settle(ScaledGroup* groups, int count, int32_t k, int above)
+void settle(ScaledGroup* groups, int count, int32_t k, int above)
 {
     const double limit = std::ldexp(1.0, above);
     for (int g = 0; g < count; ++g) {
@@ -79,7 +80,7 @@ __attribute__((noinline, cold)) void settle(ScaledGroup* groups, int count, int3
     }
 }
 
-__attribute__((noinline, cold)) bool settleBlock(ScaledGroup* groups, int count, int32_t kHigh, int32_t kLow)
+bool settleBlock(ScaledGroup* groups, int count, int32_t kHigh, int32_t kLow)
 {
     // A group that overflowed is run again from kHigh, and with it every
     // other group, so nothing is rescaled at kLow before that.
