@@ -173,6 +173,25 @@ TEST(EveryFrequency, AgreesWithLongDoubleUpTo1000kHz)
     }
 }
 
+TEST(EveryFrequency, BlocksThatOverflowAreRunAgainStepByStep)
+{
+    // On a coarse grid at absurd frequencies a block of steps grows past the
+    // whole range of a double; the sweep runs it again a step at a time and
+    // still agrees with long double.
+    EifCell c = cellOf(kQuietCells[0]);
+    c.dV = 0.1;
+    const double r0 = rateOf(c);
+    const std::vector<double> freqs = {1e10, 1e13, 1e14};
+    const auto r = responseOf(c, 1.0, freqs);
+    const auto s = spectrumOf(c, freqs, r0);
+    for (size_t i = 0; i < freqs.size(); ++i) {
+        const Complex want = longResponse(c, 1.0, freqs[i]);
+        EXPECT_LT(std::abs(r[i] - want), 1e-12 * std::abs(want)) << "f " << freqs[i] << ": " << r[i] << " vs " << want;
+        const double wantS = longSpectrum(c, freqs[i], r0);
+        EXPECT_LT(std::fabs(s[i] - wantS), 1e-12 * std::fabs(wantS)) << "f " << freqs[i] << ": " << s[i] << " vs " << wantS;
+    }
+}
+
 TEST(EveryFrequency, HighFrequencyLimits)
 {
     // The spectrum is the rate's. The response falls as 1/(2 pi i f tau_m
