@@ -76,7 +76,7 @@ function build_mex_builds_the_same_plugins()
   built = fullfile(work, 'matlab');
   [status, log] = run_octave(sprintf('addpath(''%s''); build_mex();', built));
   assert(status == 0, 'build_mex failed: %s', log);
-  names = plugin_names();
+  names = eif_plugins();
   for k = 1:numel(names)
     assert(isfile(fullfile(built, [names{k} '.' mexext()])), 'build_mex made no %s', names{k});
   end
@@ -84,16 +84,13 @@ function build_mex_builds_the_same_plugins()
   reference = outputs_of(plugin_folder(), work, 'reference');
   for k = 1:numel(names)
     a = ours.(names{k});
+    assert(isfield(ours, names{k}), '%s was not called', names{k});
     b = reference.(names{k});
     assert(numel(a) == numel(b), '%s: outputs differ in number', names{k});
     for j = 1:numel(a)
       assert(same_bits(a{j}, b{j}), '%s: output %d differs from the CMake-built plug-in', names{k}, j);
     end
   end
-end
-
-function names = plugin_names()
-  names = {'eif_network', 'eif_rate', 'eif_response', 'eif_spectrum'};
 end
 
 % Outputs of one call of each plug-in in PLUGIN_DIR, made by a fresh Octave
