@@ -24,7 +24,9 @@ The model is eif_network's, step for step:
   refractoriness.
 - As in eif_network, the refractory hold (V held, not integrated) lasts
   tauref from the delivery of the spike, not from the crossing: between
-  crossing and delivery the neuron integrates freely from vre.
+  crossing and delivery the neuron integrates freely from vre. Each spike
+  also reaches its own neuron, with the same delay, and that delivery starts
+  Brian's refractory period (one more synaptic event per spike).
 - Not modelled: eif_network's floor of V at -100 mV, which the potential of
   this network never comes near, and the noise common to all neurons, which
   is 0 here.

@@ -30,7 +30,7 @@ paths="addpath('$root/bench'); addpath('$root/matlab'); addpath('$build/octave')
 echo "== the network's synapse table"
 octave-cli --no-gui --norc --eval "$paths side_by_side_brian('write', '$work')"
 echo "== Brian 2 program (compiled once, not timed): $work/brian"
-"$python" "$root/bench/brian_ei_network.py" "$work"
+"$python" -W ignore::FutureWarning "$root/bench/brian_ei_network.py" "$work"
 
-echo "== $rounds rounds on core $core"
+echo "== $rounds rounds on core $core of $(nproc) ($(sed -n 's/^model name[^:]*: //p' /proc/cpuinfo | head -1))"
 taskset -c "$core" octave-cli --no-gui --norc --eval "$paths side_by_side_brian('rounds', '$work', $rounds)"
