@@ -92,11 +92,11 @@ function run_rounds(workdir, args, par, rounds)
   for r = 1:rounds
     % The order alternates too, so that a drift of the clock favours neither.
     if mod(r, 2) == 1
-      [eif_s(r), eif_hz(r)] = run_eif(args, par);
+      [eif_s(r), eif_hz(r)] = run_eif(args);
       [brian_s(r), brian_hz(r)] = run_brian(project, par);
     else
       [brian_s(r), brian_hz(r)] = run_brian(project, par);
-      [eif_s(r), eif_hz(r)] = run_eif(args, par);
+      [eif_s(r), eif_hz(r)] = run_eif(args);
     end
     fprintf('%5d   %5.1f ns, %5.2f Hz   %5.1f ns, %5.2f Hz   %5.3f\n', r, ...
             1e9 * eif_s(r) / neuronSteps, eif_hz(r), 1e9 * brian_s(r) / neuronSteps, ...
@@ -112,7 +112,7 @@ function run_rounds(workdir, args, par, rounds)
   summary('time ratio Brian 2 / eif_network', ratio, '(above 1: eif_network is faster)');
 end
 
-function [seconds, hz] = run_eif(args, par)
+function [seconds, hz] = run_eif(args)
   tic;
   rates = eif_network(args{:});
   seconds = toc;
