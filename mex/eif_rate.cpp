@@ -21,19 +21,15 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     (void)nlhs;
     requireInputs(kPlugin, nrhs, IN_COUNT);
     const EifCell cell = readEifCell(kPlugin, prhs, IN_E0);
-    requireGrid(kPlugin, cell);
+    const ThresholdGrid grid = gridOfCall(kPlugin, cell);
 
     plhs[OUT_R0] = mxCreateDoubleMatrix(1, 1, mxREAL);
     double* r0 = mxGetPr(plhs[OUT_R0]);
-
-    // Scratch columns are left to the host, which reclaims them after the call.
-    const mwSize n = static_cast<mwSize>(buildGrid(cell).n);
-    double* density = newScratchColumn(n);
-    double* flux = newScratchColumn(n);
+    double* scratch = newScratch(stationaryScratchSize(grid));
 
     CoreFault fault;
     try {
-        *r0 = stationaryRate(cell, density, flux);
+        *r0 = stationaryRate(cell, grid, scratch);
     } catch (const std::exception& e) {
         noteCoreFault(fault, e);
     }

@@ -12,10 +12,6 @@ namespace {
 
 const char* const kPlugin = "eif_response";
 
-enum {
-    IN_FREQS = 0, IN_E0, IN_SIGMA, IN_TAUREF, IN_VRE, IN_VT, IN_VTH, IN_DELTAT, IN_TAU_M, IN_VLB, IN_DV,
-    IN_E1, IN_COUNT
-};
 enum { OUT_R1 = 0 };
 
 }  // namespace
@@ -23,32 +19,17 @@ enum { OUT_R1 = 0 };
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
     (void)nlhs;
-    requireInputs(kPlugin, nrhs, IN_COUNT);
-    const double* freqs = realDoubleData(kPlugin, prhs[IN_FREQS], "freqs (input 0)");
-    const EifCell cell = readEifCell(kPlugin, prhs, IN_E0);
-    const double E1 = scalarInput(kPlugin, prhs[IN_E1], "E1 (input 11)");
-
-    const int32_t count = frequencyCount(kPlugin, prhs[IN_FREQS]);
-    requireGrid(kPlugin, cell);
-    plhs[OUT_R1] = mxCreateDoubleMatrix(static_cast<mwSize>(count), 1, mxCOMPLEX);
-    if (count == 0)
+    const FrequencyCall in = readFrequencyCall(kPlugin, nrhs, prhs, "E1 (input 11)");
+    plhs[OUT_R1] = mxCreateDoubleMatrix(static_cast<mwSize>(in.count), 1, mxCOMPLEX);
+    if (in.count == 0)
         return;  // an empty frequency vector has an empty answer
     double* resultRe = mxGetPr(plhs[OUT_R1]);
     double* resultIm = mxGetPi(plhs[OUT_R1]);
-
-    const mwSize n = static_cast<mwSize>(buildGrid(cell).n);
-    ResponseColumns columns;
-    columns.rateDensity = newComplexScratchColumn(n);
-    columns.rateFlux = newComplexScratchColumn(n);
-    columns.stationaryDensity = newComplexScratchColumn(n);
-    columns.stationaryFlux = newComplexScratchColumn(n);
-    columns.currentDensity = newComplexScratchColumn(n);
-    columns.currentFlux = newComplexScratchColumn(n);
-    const PointTables tables = newPointTables(n);
+    double* scratch = newScratch(responseScratchSize(in.grid));
 
     CoreFault fault;
     try {
-        linearResponse(cell, E1, freqs, count, tables, columns, resultRe, resultIm);
+        linearResponse(in.cell, in.grid, in.last, in.freqs, in.count, scratch, resultRe, resultIm);
     } catch (const std::exception& e) {
         noteCoreFault(fault, e);
     }

@@ -1,9 +1,10 @@
 // Inputs and scratch shared by the three analysis gateways (eif_rate,
-// eif_response, eif_spectrum): the ten EifCell scalars, the grid check, the
-// frequency vector, and the scratch columns, which come from the host and are
-// left to it (it reclaims them when the call returns).
+// eif_response, eif_spectrum): the ten EifCell scalars, the grid, the
+// frequency vector, and the one block of scratch each core call takes from
+// the host and leaves to it (it reclaims it when the call returns).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -27,13 +28,16 @@ inline EifCell readEifCell(const char* plugin, const mxArray* const prhs[], int 
     return cell;
 }
 
-inline void requireGrid(const char* plugin, const EifCell& cell)
+// The grid of the call, built once and handed to the core; a cell that has
+// none ends the call.
+inline ThresholdGrid gridOfCall(const char* plugin, const EifCell& cell)
 {
     if (!gridExists(cell))
         failCall(plugin, "badGrid",
                  "no valid threshold point: (vth - vlb)/dV must be above -1 and below 2147483647 "
                  "(vth = %.15g, vlb = %.15g, dV = %.15g)",
                  cell.vth, cell.vlb, cell.dV);
+    return buildGrid(cell);
 }
 
 // Number of frequencies of a vector that passed its class check: the larger
@@ -49,26 +53,35 @@ inline int32_t frequencyCount(const char* plugin, const mxArray* freqs)
     return cols > rows ? cols : rows;
 }
 
-inline double* newScratchColumn(mwSize n)
+// One block of the given number of doubles for the core to lay out its
+// columns in; left to the host, which reclaims it when the call returns.
+inline double* newScratch(size_t doubles)
 {
-    return mxGetPr(mxCreateDoubleMatrix(n, 1, mxREAL));
+    return mxGetPr(mxCreateDoubleMatrix(static_cast<mwSize>(doubles), 1, mxREAL));
 }
 
-inline ComplexColumn newComplexScratchColumn(mwSize n)
-{
-    mxArray* a = mxCreateDoubleMatrix(n, 1, mxCOMPLEX);
-    ComplexColumn c;
-    c.re = mxGetPr(a);
-    c.im = mxGetPi(a);
-    return c;
-}
+// What eif_response and eif_spectrum read: the frequencies, the cell and its
+// grid, and the scalar after the cell (E1 or r0).
+enum { IN_FREQS = 0, IN_CELL, IN_LAST = IN_CELL + 10, IN_FREQUENCY_COUNT };
 
-// G, E and the reset mark of every grid point, for the sweeps of one call.
-inline PointTables newPointTables(mwSize n)
+struct FrequencyCall {
+    const double* freqs = nullptr;
+    int32_t count = 0;
+    EifCell cell;
+    double last = 0.0;
+    ThresholdGrid grid;
+};
+
+// Reads and checks the inputs in order; the first that fails ends the call.
+inline FrequencyCall readFrequencyCall(const char* plugin, int nrhs, const mxArray* const prhs[],
+                                       const char* lastName)
 {
-    PointTables tables;
-    tables.drift = newScratchColumn(n);
-    tables.stepFactor = newScratchColumn(n);
-    tables.resetMark = newScratchColumn(n);
-    return tables;
+    requireInputs(plugin, nrhs, IN_FREQUENCY_COUNT);
+    FrequencyCall call;
+    call.freqs = realDoubleData(plugin, prhs[IN_FREQS], "freqs (input 0)");
+    call.cell = readEifCell(plugin, prhs, IN_CELL);
+    call.last = scalarInput(plugin, prhs[IN_LAST], lastName);
+    call.count = frequencyCount(plugin, prhs[IN_FREQS]);
+    call.grid = gridOfCall(plugin, call.cell);
+    return call;
 }
