@@ -1,8 +1,6 @@
 // eif_response: complex linear response of the rate of one EIF neuron to a
 // modulation of its input, by threshold integration.
 //   r1 = eif_response(freqs, E0, sigma, tauref, vre, VT, vth, DeltaT, tau_m, vlb, dV, E1)
-#include <exception>
-
 #include "args.h"
 #include "mex.h"
 #include "threshold.h"
@@ -12,10 +10,6 @@ namespace {
 
 const char* const kPlugin = "eif_response";
 
-enum {
-    IN_FREQS = 0, IN_E0, IN_SIGMA, IN_TAUREF, IN_VRE, IN_VT, IN_VTH, IN_DELTAT, IN_TAU_M, IN_VLB, IN_DV,
-    IN_E1, IN_COUNT
-};
 enum { OUT_R1 = 0 };
 
 }  // namespace
@@ -23,12 +17,13 @@ enum { OUT_R1 = 0 };
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
     (void)nlhs;
-    requireInputs(kPlugin, nrhs, IN_COUNT);
-    const double* freqs = realDoubleData(kPlugin, prhs[IN_FREQS], "freqs (input 0)");
-    const EifCell cell = readEifCell(kPlugin, prhs, IN_E0);
-    const double E1 = scalarInput(kPlugin, prhs[IN_E1], "E1 (input 11)");
+    TakenInput taken[IN_FREQUENCY_GATEWAY_COUNT];
+    takeInputs(kPlugin, kResponseInputs.specs, IN_FREQUENCY_GATEWAY_COUNT, nrhs, prhs, taken);
+    const double* freqs = taken[IN_FREQS].doubles;
+    const EifCell cell = cellOf(taken, IN_CELL);
+    const double E1 = taken[IN_LAST].scalar;
 
-    const int32_t count = frequencyCount(kPlugin, prhs[IN_FREQS]);
+    const int32_t count = frequencyCount(prhs[IN_FREQS]);
     requireGrid(kPlugin, cell);
     plhs[OUT_R1] = mxCreateDoubleMatrix(static_cast<mwSize>(count), 1, mxCOMPLEX);
     if (count == 0)
@@ -46,11 +41,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     columns.currentFlux = newComplexScratchColumn(n);
     const PointTables tables = newPointTables(n);
 
-    CoreFault fault;
-    try {
+    failOnCoreFault(kPlugin, guardCoreCall([&] {
         linearResponse(cell, E1, freqs, count, tables, columns, resultRe, resultIm);
-    } catch (const std::exception& e) {
-        noteCoreFault(fault, e);
-    }
-    failOnCoreFault(kPlugin, fault);
+    }));
 }
