@@ -225,14 +225,23 @@ function generator_carries_over_between_calls()
 end
 
 % Only Ctrl-C stops a run. A child process that ends during the call sends
-% SIGCHLD, which Octave also notes; the run must go on to its end. (The run
-% lasts about a second, long enough for the child's 0.1 s, on any machine.)
+% SIGCHLD, which Octave also notes; the run must go on to its end. The child
+% writes the time just before it exits, so the case fails unless that time
+% lies inside the call (the run lasts about a second, against the child's
+% 0.1 s; a machine too slow for that makes the case fail, not pass).
 function other_signals_do_not_stop_a_run()
-  system('sleep 0.1', false, 'async');
+  stamp = [tempname() '.txt'];
+  cleanup = onCleanup(@() delete_if_there(stamp));
+  before = time();
+  system(sprintf('sleep 0.1; date +%%s.%%N > "%s"', stamp), false, 'async');
   [r, t, i] = eif_network(no_neuron_args(3e7){:});
+  after = time();
   assert(size(r), [1 0]);
   assert(t, zeros(1, 10));
   assert(i, zeros(1, 10));
+  assert(exist(stamp, 'file') == 2, 'the child had not ended when the call returned');
+  ended = str2double(fileread(stamp));
+  assert(ended > before && ended < after, 'the child did not end during the call');
 end
 
 function out = run_in_fresh_octave(mode)
