@@ -66,7 +66,9 @@ function build_mex_builds_the_same_plugins()
   % build_mex puts the plug-ins beside itself and finds the sources one
   % folder up, so a copy of it with links to the sources builds out of tree.
   mkdir(fullfile(work, 'matlab'));
-  copyfile(fullfile(root, 'matlab', 'build_mex.m'), fullfile(work, 'matlab'));
+  for file = {'build_mex.m', 'eif_plugins.m', 'eif_plugins.txt'}
+    copyfile(fullfile(root, 'matlab', file{1}), fullfile(work, 'matlab'));
+  end
   for folder = {'common', 'network', 'threshold', 'mex'}
     [status, log] = system(sprintf('ln -s "%s" "%s"', fullfile(root, folder{1}), fullfile(work, folder{1})));
     assert(status == 0, log);
@@ -74,7 +76,7 @@ function build_mex_builds_the_same_plugins()
   built = fullfile(work, 'matlab');
   [status, log] = run_octave(sprintf('addpath(''%s''); build_mex();', built));
   assert(status == 0, 'build_mex failed: %s', log);
-  names = plugin_names();
+  names = eif_plugins();
   for k = 1:numel(names)
     assert(isfile(fullfile(built, [names{k} '.' mexext()])), 'build_mex made no %s', names{k});
   end
@@ -88,10 +90,6 @@ function build_mex_builds_the_same_plugins()
       assert(same_bits(a{j}, b{j}), '%s: output %d differs from the CMake-built plug-in', names{k}, j);
     end
   end
-end
-
-function names = plugin_names()
-  names = {'eif_network', 'eif_rate', 'eif_response', 'eif_spectrum'};
 end
 
 % Outputs of one call of each plug-in in PLUGIN_DIR, made by a fresh Octave
