@@ -17,14 +17,11 @@ enum { OUT_S = 0 };
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
     (void)nlhs;
-    TakenInput taken[IN_FREQUENCY_GATEWAY_COUNT];
-    takeInputs(kPlugin, kSpectrumInputs.specs, IN_FREQUENCY_GATEWAY_COUNT, nrhs, prhs, taken);
-    const double* freqs = taken[IN_FREQS].doubles;
-    const EifCell cell = cellOf(taken, IN_CELL);
-    const double r0 = taken[IN_LAST].scalar;
-
-    const int32_t count = frequencyCount(prhs[IN_FREQS]);
-    requireGrid(kPlugin, cell);
+    const FrequencyCall in = takeFrequencyCall(kPlugin, kSpectrumInputs, nrhs, prhs);
+    const double* freqs = in.freqs;
+    const int32_t count = in.count;
+    const EifCell cell = in.cell;
+    const double r0 = in.last;
     plhs[OUT_S] = mxCreateDoubleMatrix(static_cast<mwSize>(count), 1, mxREAL);
     if (count == 0)
         return;  // an empty frequency vector has an empty answer

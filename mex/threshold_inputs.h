@@ -71,6 +71,28 @@ inline int32_t frequencyCount(const mxArray* freqs)
     return cols > rows ? cols : rows;
 }
 
+// What the frequency gateways take: the walk of their table, then the grid
+// check. count: the number of frequencies.
+struct FrequencyCall {
+    const double* freqs = nullptr;
+    int32_t count = 0;
+    EifCell cell;
+    double last = 0.0;  // E1 or r0
+};
+inline FrequencyCall takeFrequencyCall(const char* plugin, const FrequencyGatewayInputs& inputs, int nrhs,
+                                       const mxArray* const prhs[])
+{
+    TakenInput taken[IN_FREQUENCY_GATEWAY_COUNT];
+    takeInputs(plugin, inputs.specs, IN_FREQUENCY_GATEWAY_COUNT, nrhs, prhs, taken);
+    FrequencyCall call;
+    call.freqs = taken[IN_FREQS].doubles;
+    call.cell = cellOf(taken, IN_CELL);
+    call.last = taken[IN_LAST].scalar;
+    call.count = frequencyCount(prhs[IN_FREQS]);
+    requireGrid(plugin, call.cell);
+    return call;
+}
+
 inline double* newScratchColumn(mwSize n)
 {
     return mxGetPr(mxCreateDoubleMatrix(n, 1, mxREAL));
