@@ -54,7 +54,8 @@ NetworkCall recordsOf(const TakenInput in[IN_COUNT])
 
     PopulationTable& p = call.populations;
     p.taurise = in[IN_TAURISE].doubles;
-    p.tauriseCount = static_cast<int32_t>(in[IN_TAURISE].elements < INT32_MAX ? in[IN_TAURISE].elements : INT32_MAX);
+    const int64_t tauriseElements = in[IN_TAURISE].elements;
+    p.tauriseCount = static_cast<int32_t>(tauriseElements < INT32_MAX ? tauriseElements : INT32_MAX);
     p.tau_m = in[IN_TAU_M].doubles;
     p.EL = in[IN_EL].doubles;
     p.vth = in[IN_VTH].doubles;
@@ -77,15 +78,19 @@ NetworkCall recordsOf(const TakenInput in[IN_COUNT])
     return call;
 }
 
-// "taurise (input 10)" for an array of the contract.
+// "taurise (input 10)": an input as the refusals name it.
 struct Label {
     char text[64];
 };
-Label labelOf(NetworkArray array)
+Label labelOf(int position)
 {
     Label label;
-    inputLabel(kInputs, kArrayInput[static_cast<int>(array)], label.text, sizeof label.text);
+    inputLabel(kInputs, position, label.text, sizeof label.text);
     return label;
+}
+Label labelOf(NetworkArray array)
+{
+    return labelOf(kArrayInput[static_cast<int>(array)]);
 }
 
 // Words the refusal of a call that breaks the simulator's contract; returns
@@ -97,24 +102,30 @@ void refuseBreach(const ContractBreach& b)
         return;
     case Breach::negativeNpop:
         // Only reachable through dimensions of 2^31 or more, whose low 32 bits are negative.
-        failCall(kPlugin, Reason::badInput, "Npop (input 3) must not be negative; it is %" PRId64, b.value);
+        failCall(kPlugin, Reason::badInput, "%s must not be negative; it is %" PRId64, labelOf(IN_NPOP).text,
+                 b.value);
     case Breach::negativeNtot:
-        failCall(kPlugin, Reason::badInput, "Ntot (input 4) must not be negative; it is %" PRId64, b.value);
+        failCall(kPlugin, Reason::badInput, "%s must not be negative; it is %" PRId64, labelOf(IN_NTOT).text,
+                 b.value);
     case Breach::tooFewElements: {
-        const char* bound = b.array == NetworkArray::wind ? "Ntot+1" : b.array == NetworkArray::pinds ? "Npop+1" : "Npop";
+        const char* bound = b.array == NetworkArray::wind    ? "Ntot+1"
+                            : b.array == NetworkArray::pinds ? "Npop+1"
+                                                             : "Npop";
         failCall(kPlugin, Reason::badInput, "%s holds %" PRId64 " elements, fewer than %s = %" PRId64,
                  labelOf(b.array).text, b.value, bound, b.limit);
     }
     case Breach::noTauriseEntry:
-        failCall(kPlugin, Reason::badInput, "taurise (input 10) needs at least one entry when Ntot > 0");
+        failCall(kPlugin, Reason::badInput, "%s needs at least one entry when Ntot > 0",
+                 labelOf(NetworkArray::taurise).text);
     case Breach::maxDelayOutOfRange:
-        failCall(kPlugin, Reason::badInput, "maxDelay (input 26) must lie in 0 .. 2147483646; it is %" PRId64,
-                 b.value);
+        failCall(kPlugin, Reason::badInput, "%s must lie in 0 .. 2147483646; it is %" PRId64,
+                 labelOf(IN_MAXDELAY).text, b.value);
     case Breach::ringTooLarge:
         failCall(kPlugin, Reason::badInput,
                  "(maxDelay+1)*Ntot = %" PRId64 " exceeds 2147483647, the delay ring's limit", b.value);
     case Breach::negativeMaxns:
-        failCall(kPlugin, Reason::badInput, "maxns (input 28) must not be negative; it is %" PRId64, b.value);
+        failCall(kPlugin, Reason::badInput, "%s must not be negative; it is %" PRId64, labelOf(IN_MAXNS).text,
+                 b.value);
     case Breach::negativeDelay:
         failCall(kPlugin, Reason::badInput, "%s must not be negative; entry %" PRId64 " is %" PRId64,
                  labelOf(b.array).text, b.index, b.value);
@@ -126,7 +137,8 @@ void refuseBreach(const ContractBreach& b)
                  labelOf(NetworkArray::wpost).text, labelOf(NetworkArray::wval).text);
     case Breach::targetOutsideNeurons:
         failCall(kPlugin, Reason::badInput,
-                 "%s: entry %" PRId64 ", a synapse of neuron %" PRId64 ", targets %" PRId64 ", outside 0 .. Ntot-1",
+                 "%s: entry %" PRId64 ", a synapse of neuron %" PRId64 ", targets %" PRId64
+                 ", outside 0 .. Ntot-1",
                  labelOf(b.array).text, b.index, b.neuron, b.value);
     }
 }
