@@ -534,6 +534,8 @@ TEST_F(EifNetwork, CallsTheSimulatorCannotRunAreRefused)
          "maxDelay (input 26) must lie in 0 .. 2147483646; it is 2147483647"},
         {"ring beyond 32 bits", 26, host::doubleScalar(1e9), badInput,
          "(maxDelay+1)*Ntot = 4000000004 exceeds 2147483647, the delay ring's limit"},
+        {"ring one past 32 bits", 26, host::doubleScalar(536870911), badInput,
+         "(maxDelay+1)*Ntot = 2147483648 exceeds 2147483647, the delay ring's limit"},
         {"negative delay", 25, row({0, -1}), badInput, "tauDelay (input 25) must not be negative; entry 1 is -1"},
         {"delay rounding to -1", 25, row({-0.6, 0}), badInput,
          "tauDelay (input 25) must not be negative; entry 0 is -1"},
