@@ -113,6 +113,13 @@ CoreFault guardCoreCall(CoreCall&& coreCall)
 // rely on: the input count; then per input, its class as it is taken, at
 // once followed by its size check; size checks marked `checkedLast` run after
 // the last input has been taken. The first failure ends the call.
+//
+// Extending it: an input is one entry of its plug-in's table; a new way of
+// taking one is an entry of Taking and a case of the walk (args.cpp); a
+// check that needs several inputs is one call after takeInputs, on what it
+// took (a truncated input keeps the double it came from in `scalar`);
+// options after the positional inputs are read from prhs[count] on, once the
+// walk is done.
 
 // How an input is taken.
 enum class Taking {
