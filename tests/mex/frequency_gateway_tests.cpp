@@ -4,6 +4,7 @@
 // (frequency_gateway_fixture.h).
 #include "frequency_gateway_fixture.h"
 
+#include "input_refusals.h"
 #include "threshold_inputs.h"
 
 #include <complex>
@@ -126,6 +127,13 @@ TEST_P(FrequencyGateway, RefusesScalarsThatHoldNoNumber)
         in.replace(slot, bad[k].make());
         expectFailure(call(in), id("notScalar"), scalarRefusal(slot, bad[k].what));
     }
+}
+
+TEST_P(FrequencyGateway, RefusesEachInputAsDescribed)
+{
+    input_refusals::expectRefusalsAsDescribed(GetParam().plugin, mexFunction, GetParam().inputs,
+                                              IN_FREQUENCY_GATEWAY_COUNT, 1,
+                                              std::move(typicalInputs(host::doubleColumn({0.01, 0.1})).arrays));
 }
 
 TEST_P(FrequencyGateway, ChecksInInputOrder)

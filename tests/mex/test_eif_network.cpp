@@ -14,6 +14,7 @@
 #include "host.h"
 #include "int32_arith.h"
 #include "network.h"
+#include "input_refusals.h"
 #include "network_inputs.h"
 
 namespace {
@@ -257,48 +258,12 @@ TEST_F(EifNetwork, OutputsMatchADirectRunOfTheCore)
     EXPECT_TRUE(r.warnings.empty());
 }
 
-// The n of a size rule for the inputs of NetworkValues v.
-size_t sizeRuleCountOf(const InputSpec& spec, const NetworkValues& v)
-{
-    const double count = spec.countInput == network_inputs::IN_NPOP ? v.Npop : v.Ntot;
-    return static_cast<size_t>(count) + static_cast<size_t>(spec.plus);
-}
-
-// Arrays that fail a size rule of n: for "either" neither dimension is n,
-// for "both" one of them is.
-std::vector<Array> failingShapes(const InputSpec& spec, size_t n)
-{
-    std::vector<Array> shapes;
-    shapes.push_back(host::doubleMatrix(n + 1, n + 1));
-    shapes.push_back(host::doubleMatrix(n + 1, n + 2));
-    if (spec.rule == SizeRule::both) {
-        shapes.push_back(host::doubleMatrix(n, 1));
-        shapes.push_back(host::doubleMatrix(1, n));
-    }
-    return shapes;
-}
-
-// Every input with a size check, from the plug-in's description of its inputs.
+// Every size check with its message, and every class refusal, from the
+// plug-in's description of its inputs.
 TEST_F(EifNetwork, EachSizeCheckHasItsMessage)
 {
-    const NetworkValues v;
-    for (int position = 0; position < network_inputs::IN_COUNT; ++position) {
-        const InputSpec& spec = network_inputs::kInputs[position];
-        if (spec.rule == SizeRule::none)
-            continue;
-        for (Array& bad : failingShapes(spec, sizeRuleCountOf(spec, v))) {
-            SCOPED_TRACE(testing::Message() << "input " << position << " as " << mxGetM(bad.get()) << "x"
-                                            << mxGetN(bad.get()));
-            std::vector<Array> in = inputsOf(v);
-            in[position] = std::move(bad);
-            CallResult r = call(in);
-            EXPECT_TRUE(r.failed);
-            EXPECT_EQ(r.errorId, "eif_network:badSize");
-            EXPECT_EQ(r.message, spec.sizeMessage);
-            EXPECT_TRUE(r.outputs.empty());
-            EXPECT_EQ(r.reclaimedBlocks, 0) << "working memory taken before the check";
-        }
-    }
+    input_refusals::expectRefusalsAsDescribed("eif_network", mexFunction, network_inputs::kInputs,
+                                              network_inputs::IN_COUNT, 3, inputsOf(NetworkValues{}));
 }
 
 TEST_F(EifNetwork, TheLowestBadInputIsReported)

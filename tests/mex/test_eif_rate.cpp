@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "threshold_gateway_fixture.h"
+#include "input_refusals.h"
 #include "threshold_inputs.h"
 
 namespace {
@@ -78,6 +79,12 @@ TEST(EifRateGateway, RefusesScalarsThatHoldNoNumber)
         in.replace(slot, bad[k].make());
         expectFailure(call(in), "eif_rate:notScalar", scalarRefusal(slot, bad[k].what));
     }
+}
+
+TEST(EifRateGateway, RefusesEachInputAsDescribed)
+{
+    input_refusals::expectRefusalsAsDescribed("eif_rate", mexFunction, kCellInputs, kCellInputCount, 1,
+                                              std::move(rateInputs(typicalCell()).arrays));
 }
 
 TEST(EifRateGateway, FirstBadInputIsReported)
