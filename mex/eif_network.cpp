@@ -1,6 +1,6 @@
 // eif_network: the plug-in that simulates a network of EIF neurons.
 //
-// Walks the table of its 29 inputs (network_inputs.h), each with its size
+// Walks the table of its 29 inputs (eif_network_inputs.h), each with its size
 // check as it is taken, builds the core's records from what was taken, turns
 // away calls that break the simulator's contract (contract.h), takes the
 // working memory from the host, makes the three outputs and runs the
@@ -13,9 +13,9 @@
 #include "contract.h"
 #include "mex.h"
 #include "network.h"
-#include "network_inputs.h"
+#include "eif_network_inputs.h"
 
-using namespace network_inputs;
+using namespace eif_network_inputs;
 
 namespace {
 
@@ -172,8 +172,8 @@ void giveBackWorkspace(SimWorkspace& work)
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
-    TakenInput taken[IN_COUNT];
-    takeInputs(kPlugin, kInputs, IN_COUNT, nrhs, prhs, taken);
+    TakenInput taken[kInputCount];
+    takeInputs(kPlugin, kInputs, kInputCount, nrhs, prhs, taken);
     NetworkCall call = recordsOf(taken);
     const SimConfig& config = call.config;
     call.config.stopRequest = hostInterruptFlag();

@@ -16,8 +16,8 @@ enum { OUT_R0 = 0 };
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
     (void)nlhs;
-    TakenInput taken[kCellInputCount];
-    takeInputs(kPlugin, kCellInputs, kCellInputCount, nrhs, prhs, taken);
+    TakenInput taken[eif_rate_inputs::kInputCount];
+    takeInputs(kPlugin, eif_rate_inputs::kInputs, eif_rate_inputs::kInputCount, nrhs, prhs, taken);
     const EifCell cell = cellOf(taken, 0);
     requireGrid(kPlugin, cell);
 

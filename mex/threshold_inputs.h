@@ -42,6 +42,20 @@ constexpr FrequencyGatewayInputs frequencyGatewayInputs(const char* lastName)
 inline constexpr FrequencyGatewayInputs kResponseInputs = frequencyGatewayInputs("E1");
 inline constexpr FrequencyGatewayInputs kSpectrumInputs = frequencyGatewayInputs("r0");
 
+// Each analysis plug-in's table, where the build and the tests look for it.
+namespace eif_rate_inputs {
+inline constexpr const InputSpec* kInputs = kCellInputs;
+constexpr int kInputCount = kCellInputCount;
+}  // namespace eif_rate_inputs
+namespace eif_response_inputs {
+inline constexpr const InputSpec* kInputs = kResponseInputs.specs;
+constexpr int kInputCount = IN_FREQUENCY_GATEWAY_COUNT;
+}  // namespace eif_response_inputs
+namespace eif_spectrum_inputs {
+inline constexpr const InputSpec* kInputs = kSpectrumInputs.specs;
+constexpr int kInputCount = IN_FREQUENCY_GATEWAY_COUNT;
+}  // namespace eif_spectrum_inputs
+
 // The cell from the ten inputs taken from position first on.
 inline EifCell cellOf(const TakenInput* taken, int first)
 {

@@ -7,8 +7,7 @@
 // checkedLast.
 #include <cstdio>
 
-#include "network_inputs.h"
-#include "threshold_inputs.h"
+#include "plugin_input_tables.h"  // kPluginInputTables, written by the build
 
 namespace {
 
@@ -77,10 +76,8 @@ int main(int argc, char** argv)
                  "function t = eif_input_tables()\n"
                  "%%EIF_INPUT_TABLES  The plug-ins' input descriptions (written by the build from the\n"
                  "%%   gateways' own tables; do not edit).\n");
-    printTable(out, "eif_network", network_inputs::kInputs, network_inputs::IN_COUNT);
-    printTable(out, "eif_rate", kCellInputs, kCellInputCount);
-    printTable(out, "eif_response", kResponseInputs.specs, IN_FREQUENCY_GATEWAY_COUNT);
-    printTable(out, "eif_spectrum", kSpectrumInputs.specs, IN_FREQUENCY_GATEWAY_COUNT);
+    for (const PluginInputTable& table : kPluginInputTables)
+        printTable(out, table.plugin, table.specs, table.count);
     std::fprintf(out, "end\n");
     return std::fclose(out) == 0 ? 0 : 1;
 }

@@ -15,7 +15,7 @@
 #include "int32_arith.h"
 #include "network.h"
 #include "input_refusals.h"
-#include "network_inputs.h"
+#include "eif_network_inputs.h"
 
 namespace {
 
@@ -262,8 +262,8 @@ TEST_F(EifNetwork, OutputsMatchADirectRunOfTheCore)
 // plug-in's description of its inputs.
 TEST_F(EifNetwork, EachSizeCheckHasItsMessage)
 {
-    input_refusals::expectRefusalsAsDescribed("eif_network", mexFunction, network_inputs::kInputs,
-                                              network_inputs::IN_COUNT, 3, inputsOf(NetworkValues{}));
+    input_refusals::expectRefusalsAsDescribed("eif_network", mexFunction, eif_network_inputs::kInputs,
+                                              eif_network_inputs::IN_COUNT, 3, inputsOf(NetworkValues{}));
 }
 
 TEST_F(EifNetwork, TheLowestBadInputIsReported)
@@ -535,10 +535,10 @@ TEST_F(EifNetwork, EveryPopulationInputWithFewerThanNpopElementsIsRefused)
     // holds nothing the core could read. The population inputs are those the
     // description reads with a check against Npop, so an input added there is
     // covered here too.
-    for (int position = 0; position < network_inputs::IN_COUNT; ++position) {
-        const InputSpec& spec = network_inputs::kInputs[position];
+    for (int position = 0; position < eif_network_inputs::IN_COUNT; ++position) {
+        const InputSpec& spec = eif_network_inputs::kInputs[position];
         const bool read = spec.taking == Taking::doubles || spec.taking == Taking::int32;
-        if (!(read && spec.rule == SizeRule::either && spec.countInput == network_inputs::IN_NPOP && spec.plus == 0))
+        if (!(read && spec.rule == SizeRule::either && spec.countInput == eif_network_inputs::IN_NPOP && spec.plus == 0))
             continue;
         for (const auto& [rows, cols] : {std::pair<size_t, size_t>{2, 0}, {0, 2}}) {
             SCOPED_TRACE(testing::Message() << spec.name << " " << rows << "x" << cols);

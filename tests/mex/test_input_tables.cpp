@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "network_inputs.h"
+#include "eif_network_inputs.h"
 #include "threshold_inputs.h"
 
 namespace {
@@ -77,9 +77,9 @@ TEST(InputTables, EifNetwork)
         {"sigma_common", kScalar, kNone, 0, 0, nullptr},
         {"maxns", kTruncated, kNone, 0, 0, nullptr},
     };
-    static_assert(sizeof expected / sizeof expected[0] == network_inputs::IN_COUNT, "29 inputs");
-    expectTable(network_inputs::kInputs, expected, network_inputs::IN_COUNT);
-    for (const InputSpec& s : network_inputs::kInputs)
+    static_assert(sizeof expected / sizeof expected[0] == eif_network_inputs::IN_COUNT, "29 inputs");
+    expectTable(eif_network_inputs::kInputs, expected, eif_network_inputs::IN_COUNT);
+    for (const InputSpec& s : eif_network_inputs::kInputs)
         EXPECT_FALSE(s.checkedLast) << s.name;
 }
 

@@ -1,11 +1,12 @@
 // The 29 positional inputs of eif_network, described once: how each is
 // taken, its size check and message. The gateway walks this table; the tests
-// of both languages derive their refusals from it.
+// of both languages derive their refusals from it. (Every plug-in <name> has
+// its table as <name>_inputs::kInputs, of <name>_inputs::kInputCount entries.)
 #pragma once
 
 #include "args.h"
 
-namespace network_inputs {
+namespace eif_network_inputs {
 
 enum {
     IN_T = 0,
@@ -45,7 +46,8 @@ constexpr InputSpec population(const char* name, const char* message)
     return {name, Taking::doubles, SizeRule::either, IN_NPOP, 0, message};
 }
 
-inline constexpr InputSpec kInputs[IN_COUNT] = {
+constexpr int kInputCount = IN_COUNT;
+inline constexpr InputSpec kInputs[kInputCount] = {
     {"T", Taking::scalar},
     {"Nt", Taking::truncated},
     {"Tburn", Taking::scalar},
@@ -79,4 +81,4 @@ inline constexpr InputSpec kInputs[IN_COUNT] = {
 
 enum { OUT_RATES = 0, OUT_TIMES, OUT_IDS, OUT_COUNT };
 
-}  // namespace network_inputs
+}  // namespace eif_network_inputs
