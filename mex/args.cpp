@@ -72,6 +72,9 @@ const char* reasonId(Reason reason)
     case Reason::outOfMemory: return "outOfMemory";
     case Reason::internal: return "internal";
     case Reason::interrupted: return "interrupted";
+    case Reason::unknownOption: return "unknownOption";
+    case Reason::badOption: return "bad";
+    case Reason::missingOption: return "missing";
     }
     return "internal";
 }
@@ -92,6 +95,22 @@ void warnCall(const char* plugin, Reason reason, const char* message)
     mexWarnMsgIdAndTxt(id, "%s", message);
 }
 
+namespace {
+
+// Ends the call with the identifier and message as given. Does not return.
+[[noreturn]] void failWithId(const char* id, const char* message)
+{
+    mexErrMsgIdAndTxt(id, "%s", message);
+    // The host's error call does not return (it unwinds or jumps out).
+#if defined(__GNUC__)
+    __builtin_unreachable();
+#elif defined(_MSC_VER)
+    __assume(0);
+#endif
+}
+
+}  // namespace
+
 void failCall(const char* plugin, Reason reason, const char* format, ...)
 {
     char id[idCapacity];
@@ -101,13 +120,21 @@ void failCall(const char* plugin, Reason reason, const char* format, ...)
     va_start(args, format);
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
-    mexErrMsgIdAndTxt(id, "%s", message);
-    // The host's error call does not return (it unwinds or jumps out).
-#if defined(__GNUC__)
-    __builtin_unreachable();
-#elif defined(_MSC_VER)
-    __assume(0);
-#endif
+    failWithId(id, message);
+}
+
+void failOptionCall(const char* plugin, Reason reason, const char* option, const char* format, ...)
+{
+    // The option's name with its first letter in upper case: badSeed.
+    const char first = option[0] >= 'a' && option[0] <= 'z' ? static_cast<char>(option[0] - 'a' + 'A') : option[0];
+    char id[idCapacity];
+    std::snprintf(id, sizeof id, "%s:%s%c%s", plugin, reasonId(reason), first, option[0] != '\0' ? option + 1 : "");
+    char message[messageCapacity];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    failWithId(id, message);
 }
 
 void requireInputs(const char* plugin, int nrhs, int needed)

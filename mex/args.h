@@ -29,8 +29,12 @@ enum class Reason {
     outOfMemory,      // std::bad_alloc out of the core
     internal,         // anything else that should not happen
     interrupted,      // the user's interrupt, where the host has no way of its own
+    unknownOption,    // a trailing input that names no option
+    badOption,        // an option's value of the wrong kind: "bad<Name>" (failOptionCall)
+    missingOption,    // an option with no value after it: "missing<Name>" (failOptionCall)
 };
-// "notEnoughInputs", "notDouble", ...: the part of the identifier after the colon.
+// "notEnoughInputs", "notDouble", ...: the part of the identifier after the
+// colon; for badOption and missingOption the prefix the option's name follows.
 const char* reasonId(Reason reason);
 
 // Ends the call with identifier "<plugin>:<reason>" and the message as given
@@ -41,6 +45,11 @@ const char* reasonId(Reason reason);
 #define EIF_PRINTF_LIKE(f, a)
 #endif
 [[noreturn]] void failCall(const char* plugin, Reason reason, const char* format, ...) EIF_PRINTF_LIKE(3, 4);
+
+// The same for a fault of one named option, with identifier
+// "<plugin>:<reason><Name>" (eif_network:badSeed, eif_network:missingSeed).
+[[noreturn]] void failOptionCall(const char* plugin, Reason reason, const char* option, const char* format, ...)
+    EIF_PRINTF_LIKE(4, 5);
 
 // A warning with identifier "<plugin>:<reason>"; the call goes on.
 void warnCall(const char* plugin, Reason reason, const char* message);

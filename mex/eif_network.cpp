@@ -2,18 +2,20 @@
 //
 // Walks the table of its 29 inputs (eif_network_inputs.h), each with its size
 // check as it is taken, builds the core's records from what was taken, turns
-// away calls that break the simulator's contract (contract.h), takes the
-// working memory from the host, makes the three outputs and runs the
-// simulator once, filling the outputs in place. No numerics here.
+// away calls that break the simulator's contract (contract.h), reads the
+// options after the inputs (eif_network_options.h), takes the working memory
+// from the host, makes the three outputs and runs the simulator once, filling
+// the outputs in place. No numerics here.
 #include <cinttypes>
 #include <cstddef>
 #include <cstdint>
 
 #include "args.h"
 #include "contract.h"
+#include "eif_network_inputs.h"
+#include "eif_network_options.h"
 #include "mex.h"
 #include "network.h"
-#include "eif_network_inputs.h"
 
 using namespace eif_network_inputs;
 
@@ -179,6 +181,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     call.config.stopRequest = hostInterruptFlag();
 
     refuseBreach(findContractBreach(config, call.populations, call.synapses, call.extents));
+    const NetworkOptions options = readNetworkOptions(nrhs, prhs, kInputCount);
 
     SimWorkspace work;
     takeWorkspace(config, work);
@@ -194,8 +197,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     result.record.ids = mxGetPr(outputs[OUT_IDS]);
 
     SimStatus status = SimStatus::ok;
-    const CoreFault fault = guardCoreCall(
-        [&] { status = simulateNetwork(config, call.populations, call.synapses, source, work, result); });
+    const CoreFault fault = guardCoreCall([&] {
+        status = runNetworkWithOptions(options, config, call.populations, call.synapses, source, work, result);
+    });
     giveBackWorkspace(work);
     failOnCoreFault(kPlugin, fault);
     if (status == SimStatus::interrupted)
