@@ -97,9 +97,22 @@ void warnCall(const char* plugin, Reason reason, const char* message)
 
 namespace {
 
-// Ends the call with the identifier and message as given. Does not return.
-[[noreturn]] void failWithId(const char* id, const char* message)
+// Ends the call with identifier "<plugin>:<reason>", or "<plugin>:<reason><Name>"
+// for an option, and the message formatted from `args`. Like verr(3), it never
+// returns to the variadic caller, which therefore has no va_end to reach.
+[[noreturn]] void failWith(const char* plugin, Reason reason, const char* option, const char* format, va_list args)
 {
+    char id[idCapacity];
+    if (option == nullptr || option[0] == '\0') {
+        formatId(id, plugin, reason);
+    } else {
+        // The option's name with its first letter in upper case: badSeed.
+        const bool lower = option[0] >= 'a' && option[0] <= 'z';
+        const char first = lower ? static_cast<char>(option[0] - 'a' + 'A') : option[0];
+        std::snprintf(id, sizeof id, "%s:%s%c%s", plugin, reasonId(reason), first, option + 1);
+    }
+    char message[messageCapacity];
+    std::vsnprintf(message, sizeof message, format, args);
     mexErrMsgIdAndTxt(id, "%s", message);
     // The host's error call does not return (it unwinds or jumps out).
 #if defined(__GNUC__)
@@ -113,28 +126,16 @@ namespace {
 
 void failCall(const char* plugin, Reason reason, const char* format, ...)
 {
-    char id[idCapacity];
-    formatId(id, plugin, reason);
-    char message[messageCapacity];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
-    va_end(args);
-    failWithId(id, message);
+    failWith(plugin, reason, nullptr, format, args);
 }
 
 void failOptionCall(const char* plugin, Reason reason, const char* option, const char* format, ...)
 {
-    // The option's name with its first letter in upper case: badSeed.
-    const char first = option[0] >= 'a' && option[0] <= 'z' ? static_cast<char>(option[0] - 'a' + 'A') : option[0];
-    char id[idCapacity];
-    std::snprintf(id, sizeof id, "%s:%s%c%s", plugin, reasonId(reason), first, option[0] != '\0' ? option + 1 : "");
-    char message[messageCapacity];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
-    va_end(args);
-    failWithId(id, message);
+    failWith(plugin, reason, option, format, args);
 }
 
 void requireInputs(const char* plugin, int nrhs, int needed)

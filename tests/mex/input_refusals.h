@@ -41,7 +41,8 @@ inline std::vector<Refusal> refusalsOf(const InputSpec* specs, int position,
         break;
     case Taking::int32:
         out.push_back({host::cellArray(1, 2), "notNumeric",
-                       std::string(label) + " must be a real numeric array to convert to int32; it is a cell array"});
+                       std::string(label) +
+                           " must be a real numeric array to convert to int32; it is a cell array"});
         break;
     case Taking::sizesOnly:
     case Taking::ignored:
