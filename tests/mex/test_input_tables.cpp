@@ -8,6 +8,7 @@
 #include <string>
 
 #include "eif_network_inputs.h"
+#include "plugin_input_tables.h"  // every plug-in's table, written by the build
 #include "threshold_inputs.h"
 
 namespace {
@@ -124,6 +125,27 @@ TEST(InputTables, FrequencyGateways)
         expectTable(inputs.specs + IN_LAST, lastInput, 1);
         EXPECT_EQ(IN_LAST, 11);
         EXPECT_EQ(IN_FREQUENCY_GATEWAY_COUNT, 12);
+    }
+}
+
+// What the walk relies on, for the table of every plug-in of the list: a
+// name, a message exactly where there is a size check, and an n that comes
+// from an earlier input taken as a truncated count.
+TEST(InputTables, EveryPluginsTableIsWalkable)
+{
+    for (const PluginInputTable& table : kPluginInputTables) {
+        for (int k = 0; k < table.count; ++k) {
+            const InputSpec& s = table.specs[k];
+            SCOPED_TRACE(testing::Message() << table.plugin << " input " << k);
+            ASSERT_NE(s.name, nullptr);
+            EXPECT_GT(std::string(s.name).size(), 0u);
+            EXPECT_EQ(s.rule == SizeRule::none, s.sizeMessage == nullptr);
+            if (s.rule == SizeRule::none || s.countInput == kNoCountInput)
+                continue;
+            EXPECT_GE(s.countInput, 0);
+            EXPECT_LT(s.countInput, k);
+            EXPECT_EQ(table.specs[s.countInput].taking, Taking::truncated);
+        }
     }
 }
 
