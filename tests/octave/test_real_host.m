@@ -84,6 +84,7 @@ function build_mex_builds_the_same_plugins()
   reference = outputs_of(plugin_folder(), work, 'reference');
   for k = 1:numel(names)
     a = ours.(names{k});
+    assert(isfield(ours, names{k}), '%s was not called', names{k});
     b = reference.(names{k});
     assert(numel(a) == numel(b), '%s: outputs differ in number', names{k});
     for j = 1:numel(a)
