@@ -1,6 +1,7 @@
-// Argument handling shared by the four gateways: input counts, class checks
-// before any data pointer is taken, sizes as 32-bit integers, scalars, the
-// int32 copies made by the host, and the error call with an identifier.
+// Argument handling shared by the gateways: the reasons a call ends and their
+// identifiers, input counts, class checks before any data pointer is taken,
+// sizes as 32-bit integers, scalars, the int32 copies made by the host, the
+// walk over a plug-in's table of inputs, and the guard of the core call.
 //
 // Every function here that refuses an input ends the call through the host's
 // error call and does not return. Nothing here holds an object with a
