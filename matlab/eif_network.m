@@ -127,7 +127,11 @@
 %     calls (a fresh Octave 7.3 process has already taken two values).
 %     Parallel workers that each start a fresh process therefore draw the
 %     SAME noise; calls must not overlap. rand('seed') and rng have no
-%     effect on it.
+%     effect on it. For speed a call holds the library's rand state and
+%     draws from it directly, handing it back at the end so that the next
+%     rand() continues the sequence exactly; while a call runs, a rand()
+%     made by another thread of the process (C code of a MEX file, say)
+%     draws from a spare state instead and leaves the sequence alone.
 %   - Inputs 6, 8, 9, 10 are only size-checked and 21 is ignored.
 %   - The common noise of every neuron is scaled by tau_m(1), the first
 %     population's time constant, not by the neuron's own.

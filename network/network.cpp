@@ -5,34 +5,13 @@
 
 #include "gaussian_source_impl.h"
 #include "int32_arith.h"
+#include "vector_passes.h"
 
 namespace {
 
 constexpr double kRestPotential = -65.0;    // mV, every neuron at the start
 constexpr double kInitialLastSpike = -100.0;  // ms, as if a spike had come then
 constexpr double kLowerBound = -100.0;      // mV, floor of an updated potential
-
-// The EIF right-hand side times dt/tau_m, one rounding per operation in this
-// order; the currents are the values after this step's decay.
-inline double eifDrift(double V, double Ie, double Ii, int32_t p, double dt,
-                       const PopulationTable& populations)
-{
-    const double a = V - populations.EL[p];
-    const double b = (V - populations.VT[p]) / populations.DeltaT[p];
-    double s = std::exp(b) * populations.DeltaT[p];
-    s = s - a;
-    s = s + Ie;
-    s = s + Ii;
-    s = s + populations.mu_vec[p];
-    s = s * dt;
-    return s / populations.tau_m[p];
-}
-
-// Also maps NaN to the floor: the comparison is false for it.
-inline double boundBelow(double v)
-{
-    return v > kLowerBound ? v : kLowerBound;
-}
 
 // Slot in which a spike scheduled now falls due. Formed in 64 bits: equal to
 // the 32-bit (slot + delay) % L whenever that sum fits, and never overflowing.
@@ -164,29 +143,159 @@ SimStatus initNetworkState(const SimConfig& config, const PopulationTable& popul
     return SimStatus::ok;
 }
 
+namespace {
+
+// Neurons of one population handled together: their deviates are drawn in
+// one block, their exponentials in one loop, their update in straight loops.
+constexpr int32_t kChunk = 256;
+// Polar attempts drawn in one block: enough for a chunk's deviates with room
+// for rejections, and within what a stream may take back.
+constexpr int32_t kMaxAttempts = 256;
+static_assert(2 * kMaxAttempts <= kRandMaxHandBack, "a block of attempts can be handed back whole");
+
+// Working arrays of one step, of fixed size: nothing grows with the number
+// of neurons or of steps.
+struct StepScratch {
+    int32_t freeList[kChunk];
+    double g[kChunk];  // the free neurons' deviates
+    double V[kChunk], Ie[kChunk], Ii[kChunk];  // the free neurons' state, gathered
+    double e[kChunk];  // exponent, then its exponential
+    int32_t words[2 * kMaxAttempts];
+    double U1[kMaxAttempts], U2[kMaxAttempts], W[kMaxAttempts];
+    int32_t accepted[kMaxAttempts];
+    double acceptedW[kMaxAttempts], logW[kMaxAttempts], mult[kMaxAttempts];
+};
+
+// n standard deviates into g, exactly as n calls of randn(source, 0.0, 1.0)
+// would hand them out: the cached deviate first, then pairs of the polar
+// method in attempt order; a pair's unused second half is cached. Attempts
+// drawn ahead and not reached are handed back to the stream.
 template <class Uniform>
-void updateMembranes(NetworkState& state, const SimConfig& config,
-                     const PopulationTable& populations, double t, double c, double sqrtDt,
-                     GaussianSource<Uniform>& source)
+void drawStandardDeviates(GaussianSource<Uniform>& source, double* g, int32_t n, StepScratch& s)
+{
+    int32_t k = 0;
+    if (n > 0 && source.call == 1) {
+        source.call = 0;
+        g[k++] = source.X2 * 1.0 + 0.0;
+    }
+    const bool ahead = uniformHandsBack(source.uniform);
+    while (k < n) {
+        // Pairs still to generate, each from at least one attempt. A stream
+        // that cannot take words back is drawn no further than that.
+        const int32_t pairs = (n - k + 1) / 2;
+        int32_t attempts = ahead ? pairs + pairs / 4 + 2 : pairs;
+        if (attempts > kMaxAttempts)
+            attempts = kMaxAttempts;
+        drawUniformBlock(source.uniform, s.words, 2 * attempts);
+        polarCandidates(s.words, attempts, s.U1, s.U2, s.W);
+        const int32_t acceptedCount = listAccepted(s.W, attempts, s.accepted);
+        const int32_t use = acceptedCount < pairs ? acceptedCount : pairs;
+        for (int32_t q = 0; q < use; ++q)
+            s.acceptedW[q] = s.W[s.accepted[q]];
+        for (int32_t q = 0; q < use; ++q)
+            s.logW[q] = std::log(s.acceptedW[q]);
+        polarMultipliers(s.acceptedW, s.logW, use, s.mult);
+        for (int32_t q = 0; q < use; ++q) {
+            const int32_t a = s.accepted[q];
+            const double mult = s.mult[q];
+            g[k++] = (s.U1[a] * mult) * 1.0 + 0.0;
+            const double second = s.U2[a] * mult;
+            if (k < n) {
+                g[k++] = second * 1.0 + 0.0;
+            } else {
+                source.X2 = second;
+                source.call = 1;
+            }
+        }
+        if (use == pairs && ahead) {
+            const int32_t reached = s.accepted[use - 1] + 1;
+            handBackUniforms(source.uniform, 2 * (attempts - reached));
+        }
+    }
+}
+
+// One run of neurons l0 .. l0+n-1, all of population p, in one step.
+template <class Uniform>
+void updateChunk(NetworkState& state, int32_t l0, int32_t n, const MembraneConstants& k, double tauref,
+                 double t, GaussianSource<Uniform>& source, StepScratch& s)
+{
+    const int32_t free = listFreeNeurons(state.lastSpike + l0, n, tauref, t, s.freeList);
+    if (free == 0)
+        return;
+    drawStandardDeviates(source, s.g, free, s);
+    if (free == n) {
+        double* V = state.V + l0;
+        eifExponents(V, n, k.VT, k.DeltaT, s.e);
+        for (int32_t j = 0; j < n; ++j)
+            s.e[j] = std::exp(s.e[j]);
+        membraneStep(V, state.Ie + l0, state.Ii + l0, s.e, s.g, n, k, V);
+        return;
+    }
+    for (int32_t j = 0; j < free; ++j) {
+        const int32_t l = l0 + s.freeList[j];
+        s.V[j] = state.V[l];
+        s.Ie[j] = state.Ie[l];
+        s.Ii[j] = state.Ii[l];
+    }
+    eifExponents(s.V, free, k.VT, k.DeltaT, s.e);
+    for (int32_t j = 0; j < free; ++j)
+        s.e[j] = std::exp(s.e[j]);
+    membraneStep(s.V, s.Ie, s.Ii, s.e, s.g, free, k, s.V);
+    for (int32_t j = 0; j < free; ++j)
+        state.V[l0 + s.freeList[j]] = s.V[j];
+}
+
+}  // namespace
+
+// The neurons go in runs of one population (at most kChunk long), in index
+// order, so the deviates keep their order: run by run, free neuron by free
+// neuron. Within a run, first both currents decay, then the free neurons are
+// listed, their deviates drawn, and they are updated.
+namespace {
+
+template <class Uniform>
+void updateMembranesWith(NetworkState& state, const SimConfig& config, const PopulationTable& populations,
+                         double t, double c, double sqrtDt, GaussianSource<Uniform>& source,
+                         StepScratch& scratch)
 {
     const double dt = config.dt;
     const double tauIe = populations.taurise[0];
     // With a single time constant no population feeds Ii, which stays 0.
     const bool hasIi = populations.tauriseCount >= 2;
     const double tauIi = hasIi ? populations.taurise[1] : 0.0;
-    for (int32_t l = 0; l < config.Ntot; ++l) {
-        const int32_t p = state.pop[l];
-        state.Ie[l] = state.Ie[l] - (state.Ie[l] / tauIe) * dt;
+    for (int32_t l0 = 0; l0 < config.Ntot;) {
+        const int32_t p = state.pop[l0];
+        int32_t n = 1;
+        while (n < kChunk && l0 + n < config.Ntot && state.pop[l0 + n] == p)
+            ++n;
+        decayCurrents(state.Ie + l0, n, tauIe, dt);
         if (hasIi)
-            state.Ii[l] = state.Ii[l] - (state.Ii[l] / tauIi) * dt;
-        if (!(t > state.lastSpike[l] + populations.tauref[p]))
-            continue;
-        const double drift = eifDrift(state.V[l], state.Ie[l], state.Ii[l], p, dt, populations);
-        const double g = randn(source, 0.0, 1.0);
-        const double noise = ((populations.sigma_vec[p] * g) * sqrtDt) / populations.tau_m[p];
-        const double v = ((drift + noise) + c) + state.V[l];
-        state.V[l] = boundBelow(v);
+            decayCurrents(state.Ii + l0, n, tauIi, dt);
+        MembraneConstants k;
+        k.EL = populations.EL[p];
+        k.VT = populations.VT[p];
+        k.DeltaT = populations.DeltaT[p];
+        k.mu = populations.mu_vec[p];
+        k.tau_m = populations.tau_m[p];
+        k.sigma = populations.sigma_vec[p];
+        k.dt = dt;
+        k.sqrtDt = sqrtDt;
+        k.c = c;
+        k.lowerBound = kLowerBound;
+        updateChunk(state, l0, n, k, populations.tauref[p], t, source, scratch);
+        l0 += n;
     }
+}
+
+}  // namespace
+
+template <class Uniform>
+void updateMembranes(NetworkState& state, const SimConfig& config,
+                     const PopulationTable& populations, double t, double c, double sqrtDt,
+                     GaussianSource<Uniform>& source)
+{
+    StepScratch scratch;
+    updateMembranesWith(state, config, populations, t, c, sqrtDt, source, scratch);
 }
 
 void spikePass(NetworkState& state, DelayRing& ring, SpikeRecord& record,
@@ -237,6 +346,7 @@ bool runSteps(const SimConfig& config, const PopulationTable& populations,
               const SynapseTable& synapses, GaussianSource<Uniform>& source,
               NetworkState& state, DelayRing& ring, SpikeRecord& record)
 {
+    StepScratch scratch;
     const double sqrtDt = std::sqrt(config.dt);
     const double tburnCut = static_cast<double>(truncateToInt32(config.Tburn));
     // The loop leaves at i == Nt rather than testing i <= Nt after ++i, which
@@ -244,11 +354,12 @@ bool runSteps(const SimConfig& config, const PopulationTable& populations,
     for (int32_t i = 1;; ++i) {
         if (stopRequested(config))
             return false;
-        const double gc = randn(source, 0.0, 1.0);
+        double gc;
+        drawStandardDeviates(source, &gc, 1, scratch);
         if (config.Ntot > 0) {
             const double t = static_cast<double>(i) * config.dt;
             const double c = ((gc * config.sigma_common) * sqrtDt) / populations.tau_m[0];
-            updateMembranes(state, config, populations, t, c, sqrtDt, source);
+            updateMembranesWith(state, config, populations, t, c, sqrtDt, source, scratch);
             spikePass(state, ring, record, synapses, populations, config, t, tburnCut);
         }
         advanceSlot(ring);
@@ -280,9 +391,13 @@ SimStatus simulateNetwork(const SimConfig& config, const PopulationTable& popula
     SpikeRecord& record = result.record;
     clearRecord(record, config.maxns);
 
-    if (config.maxns > 0 && config.Nt > 0 &&
-        !runSteps(config, populations, synapses, source, state, ring, record))
-        return SimStatus::interrupted;
+    if (config.maxns > 0 && config.Nt > 0) {
+        beginUniformSession(source.uniform);
+        const bool completed = runSteps(config, populations, synapses, source, state, ring, record);
+        endUniformSession(source.uniform);
+        if (!completed)
+            return SimStatus::interrupted;
+    }
 
     result.capacityReached = record.ns >= config.maxns;
     if (config.Ntot > 0)
