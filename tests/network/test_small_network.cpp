@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "net_fixture.h"
+#include "vector_passes.h"
 
 namespace {
 
@@ -110,89 +113,233 @@ struct NetworkCase {
     double sigma;
     bool unitScale;  // potentials of order 1 after the first reset, where the
                      // grouping of every sum shows in the result
+    int32_t nE = 2;  // population sizes; large enough, whole vectors of
+    int32_t nI = 1;  // neurons go through the update at once
+    int32_t Nt = 600;
 };
 
-TEST(SmallNetwork, WholeRunMatchesAStepByStepCalculation)
+const std::vector<int32_t>& smallNetworkScript()
 {
-    const std::vector<NetworkCase> cases = {
+    static const std::vector<int32_t> script = {1395864371, 1932735283, 536870912, 1181116006,
+                                                2000000000, 1000000000, 300000000, 1500000000,
+                                                1234567890, 987654321};
+    return script;
+}
+
+// A longer script for the larger networks, so their deviates do not repeat
+// within a step: a plain congruential sequence.
+const std::vector<int32_t>& longScript()
+{
+    static const std::vector<int32_t> script = [] {
+        std::vector<int32_t> values;
+        uint32_t x = 2463534242u;
+        for (int k = 0; k < 4099; ++k) {
+            x = x * 1103515245u + 12345u;
+            values.push_back(static_cast<int32_t>(x & 0x7fffffffu));
+        }
+        return values;
+    }();
+    return script;
+}
+
+// Integers of the script that the first n deviates of a fresh source use.
+int64_t wordsForDeviates(const std::vector<int32_t>& script, size_t n)
+{
+    int64_t words = 0;
+    size_t deviates = 0;
+    auto uniform = [&]() {
+        const double r = static_cast<double>(script[static_cast<size_t>(words) % script.size()]);
+        ++words;
+        return (r / 2147483647.0) * 2 - 1.0;
+    };
+    while (deviates < n) {
+        const double u1 = uniform();
+        const double u2 = uniform();
+        const double w = u1 * u1 + u2 * u2;
+        if (!(w >= 1.0 || w == 0.0))
+            deviates += 2;
+    }
+    return words;
+}
+
+using Targets = std::vector<std::vector<std::pair<int32_t, double>>>;
+
+// Three neurons by hand, or in larger networks each neuron excites or
+// inhibits its next and its seventh neighbour.
+Targets networkTargets(int32_t nE, int32_t nI)
+{
+    if (nE == 2 && nI == 1)
+        return {{{2, 4.0}, {1, 1.5}}, {{2, 2.5}}, {{0, -3.0}, {1, -2.0}}};
+    const int32_t n = nE + nI;
+    Targets targets(static_cast<size_t>(n));
+    for (int32_t m = 0; m < n; ++m) {
+        const double w = m < nE ? 2.5 : -3.0;
+        targets[m] = {{(m + 1) % n, w}, {(m + 7) % n, 0.5 * w}};
+    }
+    return targets;
+}
+
+const std::vector<int32_t>& scriptFor(const NetworkCase& c)
+{
+    return c.nE + c.nI > 3 ? longScript() : smallNetworkScript();
+}
+
+// Excitatory and inhibitory neurons, coupled, 600 steps of 0.1 ms.
+void buildSmallNetwork(const NetworkCase& c, NetFixture& net)
+{
+    PopulationParams excitatory;
+    excitatory.taurise = 3.0;
+    excitatory.tau_m = 10.0;
+    excitatory.EL = -65.0;
+    excitatory.VT = -50.0;
+    excitatory.DeltaT = 2.0;
+    excitatory.vth = -30.0;
+    excitatory.vre = -70.0;
+    excitatory.tauref = 1.5;
+    excitatory.mu = 30.0;
+    excitatory.sigma = c.sigma;
+    excitatory.tauDelay = 0;
+    if (c.unitScale) {
+        excitatory.tau_m = 2.0;
+        excitatory.EL = 0.0;
+        excitatory.VT = 1.0;
+        excitatory.DeltaT = 0.5;
+        excitatory.vth = 3.0;
+        excitatory.vre = 0.25;
+        excitatory.mu = 1.5;
+    }
+    PopulationParams inhibitory = excitatory;
+    inhibitory.taurise = 5.0;
+    inhibitory.tau_m = 8.0;
+    inhibitory.mu = c.unitScale ? 1.25 : 25.0;
+    inhibitory.tauDelay = 2;
+    net.addPopulation(excitatory, c.nE);
+    net.addPopulation(inhibitory, c.nI);
+    net.setSynapses(networkTargets(c.nE, c.nI));
+    net.config.dt = 0.1;
+    net.config.Nt = c.Nt;
+    net.config.T = 60.0;
+    net.config.Tburn = 10.5;
+    net.config.maxDelay = 3;
+    net.config.sigma_common = c.sigmaCommon;
+    net.config.maxns = c.maxns;
+}
+
+const std::vector<NetworkCase>& smallNetworkCases()
+{
+    static const std::vector<NetworkCase> cases = {
         {"noisy, room to spare", 1000, 2.0, 3.0, false},
         {"noise off", 1000, 0.0, 0.0, false},
         {"stops on a full record", 4, 2.0, 3.0, false},
         {"noisy, potentials of order 1", 1000, 0.3, 0.7, true},
+        {"61 and 19 neurons, potentials of order 1", 100000, 0.3, 0.7, true, 61, 19, 200},
     };
-    const std::vector<int32_t> script = {1395864371, 1932735283, 536870912, 1181116006,
-                                         2000000000, 1000000000, 300000000, 1500000000,
-                                         1234567890, 987654321};
-    const std::vector<std::vector<std::pair<int32_t, double>>> targets = {
-        {{2, 4.0}, {1, 1.5}}, {{2, 2.5}}, {{0, -3.0}, {1, -2.0}}};
-    for (const NetworkCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        NetFixture net;
-        PopulationParams excitatory;
-        excitatory.taurise = 3.0;
-        excitatory.tau_m = 10.0;
-        excitatory.EL = -65.0;
-        excitatory.VT = -50.0;
-        excitatory.DeltaT = 2.0;
-        excitatory.vth = -30.0;
-        excitatory.vre = -70.0;
-        excitatory.tauref = 1.5;
-        excitatory.mu = 30.0;
-        excitatory.sigma = c.sigma;
-        excitatory.tauDelay = 0;
-        if (c.unitScale) {
-            excitatory.tau_m = 2.0;
-            excitatory.EL = 0.0;
-            excitatory.VT = 1.0;
-            excitatory.DeltaT = 0.5;
-            excitatory.vth = 3.0;
-            excitatory.vre = 0.25;
-            excitatory.mu = 1.5;
+    return cases;
+}
+
+void expectStepByStepAgreement(const NetworkCase& c)
+{
+    SCOPED_TRACE(c.what);
+    const std::vector<int32_t>& script = scriptFor(c);
+    NetFixture net;
+    buildSmallNetwork(c, net);
+
+    const Expected e = simulateByHand(net, script, networkTargets(c.nE, c.nI));
+    auto source = scriptedSource(script);
+    ASSERT_EQ(net.run(source), SimStatus::ok);
+
+    ASSERT_GE(e.ns, 4) << "the network should spike";
+    EXPECT_EQ(net.result.record.ns, e.ns);
+    EXPECT_EQ(net.result.capacityReached, e.ns >= c.maxns);
+    EXPECT_EQ(net.times, e.times);
+    EXPECT_EQ(net.ids, e.ids);
+    EXPECT_EQ(net.V, e.V);
+    EXPECT_EQ(net.Ie, e.Ie);
+    EXPECT_EQ(net.Ii, e.Ii);
+    EXPECT_EQ(net.lastSpike, e.lastSpike);
+    EXPECT_EQ(net.count, e.count);
+    EXPECT_EQ(net.rates, e.rates);
+    // Integers drawn: those of the pairs that gave the deviates, rejected
+    // attempts included; an odd count leaves a deviate cached.
+    EXPECT_EQ(source.uniform.draws, wordsForDeviates(script, e.deviates));
+    EXPECT_EQ(source.call, static_cast<int32_t>(e.deviates % 2));
+
+    // A difference of one rounding in a step is damped by the leak and
+    // may be gone by the end, so shorter runs are compared step by step.
+    for (size_t k = 1; k <= e.stepV.size(); ++k) {
+        net.config.Nt = static_cast<int32_t>(k);
+        auto shortSource = scriptedSource(script);
+        ASSERT_EQ(net.run(shortSource), SimStatus::ok);
+        ASSERT_EQ(net.V, e.stepV[k - 1]) << "after step " << k;
+        ASSERT_EQ(net.Ie, e.stepIe[k - 1]) << "after step " << k;
+        ASSERT_EQ(net.Ii, e.stepIi[k - 1]) << "after step " << k;
+    }
+}
+
+TEST(SmallNetwork, WholeRunMatchesAStepByStepCalculation)
+{
+    for (const NetworkCase& c : smallNetworkCases())
+        expectStepByStepAgreement(c);
+}
+
+// Every build of the vector passes the processor runs, forced in turn.
+TEST(SmallNetwork, EveryVectorBuildMatchesTheStepByStepCalculation)
+{
+    const VectorBuild before = activeVectorBuild();
+    int ran = 0;
+    for (VectorBuild build : {VectorBuild::baseline, VectorBuild::avx2, VectorBuild::avx512}) {
+        SCOPED_TRACE(vectorBuildName(build));
+        if (!selectVectorBuild(build)) {
+            std::printf("skipped: this processor does not run the %s build\n", vectorBuildName(build));
+            continue;
         }
-        PopulationParams inhibitory = excitatory;
-        inhibitory.taurise = 5.0;
-        inhibitory.tau_m = 8.0;
-        inhibitory.mu = c.unitScale ? 1.25 : 25.0;
-        inhibitory.tauDelay = 2;
-        net.addPopulation(excitatory, 2);
-        net.addPopulation(inhibitory, 1);
-        net.setSynapses(targets);
-        net.config.dt = 0.1;
-        net.config.Nt = 600;
-        net.config.T = 60.0;
-        net.config.Tburn = 10.5;
-        net.config.maxDelay = 3;
-        net.config.sigma_common = c.sigmaCommon;
-        net.config.maxns = c.maxns;
+        ++ran;
+        for (const NetworkCase& c : smallNetworkCases())
+            expectStepByStepAgreement(c);
+    }
+    ASSERT_TRUE(selectVectorBuild(before));
+    EXPECT_GE(ran, 1);
+}
 
-        const Expected e = simulateByHand(net, script, targets);
-        auto source = scriptedSource(script);
-        ASSERT_EQ(net.run(source), SimStatus::ok);
+// The plug-in's source, drawing rand()'s words inline, against a script of
+// the same words taken from rand() beforehand: the same run, the same
+// cached deviate, and rand() continues after the last word the run used.
+TEST(SmallNetwork, InlineRandDrawsMatchAScriptOfRandsWords)
+{
+    for (VectorBuild build : {VectorBuild::baseline, VectorBuild::avx2, VectorBuild::avx512}) {
+        if (!selectVectorBuild(build))
+            continue;
+        SCOPED_TRACE(vectorBuildName(build));
+        for (const unsigned seed : {7u, 2147483648u}) {
+            srand(seed);
+            std::vector<int32_t> words(100000);
+            for (int32_t& w : words)
+                w = static_cast<int32_t>(rand());
+            for (const NetworkCase& c : smallNetworkCases()) {
+                SCOPED_TRACE(c.what);
+                NetFixture scripted, inlined;
+                buildSmallNetwork(c, scripted);
+                buildSmallNetwork(c, inlined);
+                auto fromScript = scriptedSource(words);
+                ASSERT_EQ(scripted.run(fromScript), SimStatus::ok);
+                ASSERT_LT(fromScript.uniform.draws, static_cast<int64_t>(words.size()));
 
-        ASSERT_GE(e.ns, 4) << "the network should spike";
-        EXPECT_EQ(net.result.record.ns, e.ns);
-        EXPECT_EQ(net.result.capacityReached, e.ns >= c.maxns);
-        EXPECT_EQ(net.times, e.times);
-        EXPECT_EQ(net.ids, e.ids);
-        EXPECT_EQ(net.V, e.V);
-        EXPECT_EQ(net.Ie, e.Ie);
-        EXPECT_EQ(net.Ii, e.Ii);
-        EXPECT_EQ(net.lastSpike, e.lastSpike);
-        EXPECT_EQ(net.count, e.count);
-        EXPECT_EQ(net.rates, e.rates);
-        EXPECT_EQ(static_cast<size_t>(deviatesDrawn(source)), e.deviates);
-
-        // A difference of one rounding in a step is damped by the leak and
-        // may be gone by the end, so shorter runs are compared step by step.
-        for (size_t k = 1; k <= e.stepV.size(); ++k) {
-            net.config.Nt = static_cast<int32_t>(k);
-            auto shortSource = scriptedSource(script);
-            ASSERT_EQ(net.run(shortSource), SimStatus::ok);
-            ASSERT_EQ(net.V, e.stepV[k - 1]) << "after step " << k;
-            ASSERT_EQ(net.Ie, e.stepIe[k - 1]) << "after step " << k;
-            ASSERT_EQ(net.Ii, e.stepIi[k - 1]) << "after step " << k;
+                srand(seed);
+                GaussianSource<LibcUniform> fromRand;
+                ASSERT_EQ(inlined.run(fromRand), SimStatus::ok);
+                EXPECT_EQ(rand(), words[static_cast<size_t>(fromScript.uniform.draws)]);
+                EXPECT_FALSE(fromRand.uniform.stream.disabled);
+                EXPECT_EQ(fromRand.call, fromScript.call);
+                EXPECT_EQ(fromRand.X2, fromScript.X2);
+                EXPECT_EQ(inlined.V, scripted.V);
+                EXPECT_EQ(inlined.Ie, scripted.Ie);
+                EXPECT_EQ(inlined.Ii, scripted.Ii);
+                EXPECT_EQ(inlined.times, scripted.times);
+                EXPECT_EQ(inlined.ids, scripted.ids);
+            }
         }
     }
+    selectVectorBuild(bestVectorBuild());
 }
 
 }  // namespace
