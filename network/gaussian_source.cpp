@@ -37,4 +37,3 @@ int32_t glibcRandomNext(GlibcRandom& g)
 }
 
 template double randn<LibcUniform>(GaussianSource<LibcUniform>&, double, double);
-template double randn<ScriptedUniform>(GaussianSource<ScriptedUniform>&, double, double);

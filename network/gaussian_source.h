@@ -3,8 +3,8 @@
 //
 // The uniform stream is a template parameter so that the plug-in's inner loop
 // calls the C library's rand() directly (no indirect call per draw) while tests
-// feed a scripted stream through the same code. randn is instantiated for
-// LibcUniform and ScriptedUniform only.
+// feed a scripted stream of their own through the same code. The core
+// instantiates randn for LibcUniform only.
 #pragma once
 
 #include <cstdint>
@@ -49,23 +49,6 @@ inline int32_t nextUniform(LibcUniform& u)
 #endif
 }
 
-// A fixed list of integers handed out in order and repeated from the start
-// once used up, with a count of every draw, so a test can say exactly which
-// integers the generator consumed.
-struct ScriptedUniform {
-    const int32_t* values = nullptr;  // length entries, each in 0 .. 2147483647
-    int32_t length = 0;               // at least 1
-    int32_t position = 0;             // index of the next value
-    int64_t draws = 0;                // integers handed out so far
-};
-inline int32_t nextUniform(ScriptedUniform& u)
-{
-    const int32_t value = u.values[u.position];
-    u.position = (u.position + 1 < u.length) ? u.position + 1 : 0;
-    ++u.draws;
-    return value;
-}
-
 // Uniforms in blocks, for the batched time step. A stream that can take back
 // words lets the step draw ahead and return what it did not use; any other
 // stream is drawn only as far as the step certainly needs. A session brackets
@@ -92,16 +75,6 @@ inline void beginUniformSession(Uniform&)
 template <class Uniform>
 inline void endUniformSession(Uniform&)
 {
-}
-
-inline bool uniformHandsBack(const ScriptedUniform&)
-{
-    return true;
-}
-inline void handBackUniforms(ScriptedUniform& u, int32_t n)
-{
-    u.position = static_cast<int32_t>(((static_cast<int64_t>(u.position) - n) % u.length + u.length) % u.length);
-    u.draws -= n;
 }
 
 #if RAND_MAX == 2147483647

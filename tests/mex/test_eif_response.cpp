@@ -1,19 +1,13 @@
 // eif_response on the host layer.
 #include <cmath>
 #include <complex>
-#include <cstring>
-#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "threshold_gateway_fixture.h"
+#include "frequency_gateway_fixture.h"
 
 namespace {
-
-const char* const kPlugin = "eif_response";
-const char* const kLastName = "E1";
-const double kLastValue = 0.75;
 
 std::vector<std::complex<double>> coreValues(const EifCell& cell, const std::vector<double>& freqs, double E1)
 {
@@ -29,18 +23,9 @@ std::vector<std::complex<double>> outputValues(const mxArray* a)
     return out;
 }
 
-void expectOutputClass(const mxArray* a)
-{
-    EXPECT_TRUE(mxIsDouble(a));
-    EXPECT_TRUE(mxIsComplex(a));
-}
-
-}  // namespace
-
-#define FREQUENCY_GATEWAY_SUITE EifResponseGateway
-#include "frequency_gateway_tests.inc"
-
-namespace {
+INSTANTIATE_TEST_SUITE_P(EifResponseGateway, FrequencyGateway,
+                         testing::Values(FrequencyGatewayDescription{"eif_response", "E1", 0.75, true, coreValues,
+                                                                     outputValues}));
 
 TEST(EifResponseGateway, SinglePointGridGivesNegativeZero)
 {

@@ -1,19 +1,12 @@
 // eif_spectrum on the host layer.
-#include <cmath>
 #include <complex>
-#include <cstring>
-#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "threshold_gateway_fixture.h"
+#include "frequency_gateway_fixture.h"
 
 namespace {
-
-const char* const kPlugin = "eif_spectrum";
-const char* const kLastName = "r0";
-const double kLastValue = 0.0123;
 
 std::vector<std::complex<double>> coreValues(const EifCell& cell, const std::vector<double>& freqs, double r0)
 {
@@ -27,18 +20,9 @@ std::vector<std::complex<double>> outputValues(const mxArray* a)
     return std::vector<std::complex<double>>(re.begin(), re.end());
 }
 
-void expectOutputClass(const mxArray* a)
-{
-    EXPECT_TRUE(mxIsDouble(a));
-    EXPECT_FALSE(mxIsComplex(a));
-}
-
-}  // namespace
-
-#define FREQUENCY_GATEWAY_SUITE EifSpectrumGateway
-#include "frequency_gateway_tests.inc"
-
-namespace {
+INSTANTIATE_TEST_SUITE_P(EifSpectrumGateway, FrequencyGateway,
+                         testing::Values(FrequencyGatewayDescription{"eif_spectrum", "r0", 0.0123, false, coreValues,
+                                                                     outputValues}));
 
 TEST(EifSpectrumGateway, SinglePointGridGivesTheRate)
 {

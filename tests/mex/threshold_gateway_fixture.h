@@ -10,7 +10,7 @@
 #include "host.h"
 #include "mex.h"
 #include "threshold.h"
-#include "../threshold/threshold_scratch.h"  // typicalCell, core calls on plain vectors
+#include "threshold_scratch.h"  // typicalCell, core calls on plain vectors
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
 

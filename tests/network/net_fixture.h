@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "network.h"
+#include "scripted_uniform.h"
 
 // Integers the polar method accepts as they come (every pair has W < 1):
 // U1 ~ 0.3, U2 ~ 0.8, then U1 ~ -0.5, U2 ~ 0.1.

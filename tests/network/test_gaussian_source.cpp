@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gaussian_source.h"
+#include "scripted_uniform.h"
 
 namespace {
 

@@ -1,60 +1,72 @@
-// Tests shared by eif_response and eif_spectrum, which take the same inputs
-// (freqs, the ten cell scalars, one more scalar) and differ in the result.
-// The including file defines, before including this one:
-//   kPlugin                 "eif_response" or "eif_spectrum"
-//   kLastName               "E1" or "r0"
-//   kLastValue              a value for that input
-//   coreValues(cell, freqs, last)  the core's results as complex numbers
-//   outputValues(array)     an output's values as complex numbers
-//   expectOutputClass(array)       the output's complexity
-//   FREQUENCY_GATEWAY_SUITE the test suite name
+// Cases shared by eif_response and eif_spectrum, which take the same inputs
+// (freqs, the ten cell scalars, one more scalar) and differ in the result:
+// each test program instantiates them with its own gateway's description
+// (frequency_gateway_fixture.h).
+#include "frequency_gateway_fixture.h"
 
-namespace {
+#include <complex>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace gateway_test;
 
-const char* const kScalarNames[] = {"E0", "sigma", "tauref", "vre", "VT", "vth", "DeltaT", "tau_m",
-                                    "vlb", "dV", kLastName};
-
-std::string id(const char* reason)
-{
-    return std::string(kPlugin) + ":" + reason;
-}
-
-std::string scalarRefusal(size_t slot, const std::string& what)
-{
-    return std::string(kScalarNames[slot - 1]) + " (input " + std::to_string(slot) +
-           ") must be a numeric scalar; it is " + what;
-}
-
-Inputs typicalInputs(host::Array freqs)
-{
-    return frequencyInputs(std::move(freqs), typicalCell(), kLastValue);
-}
+namespace {
 
 bool sameBits(const std::complex<double>& a, const std::complex<double>& b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// The call succeeded with an N x 1 output holding the core's values bit for bit.
-void expectCoreValues(const host::CallResult& r, const EifCell& cell, const std::vector<double>& freqs,
-                      double last = kLastValue)
+}  // namespace
+
+std::string FrequencyGateway::id(const char* reason) const
+{
+    return std::string(GetParam().plugin) + ":" + reason;
+}
+
+std::string FrequencyGateway::scalarName(size_t slot) const
+{
+    static const char* const cellNames[] = {"E0", "sigma", "tauref", "vre", "VT", "vth", "DeltaT", "tau_m",
+                                            "vlb", "dV"};
+    return slot <= 10 ? cellNames[slot - 1] : GetParam().lastName;
+}
+
+std::string FrequencyGateway::scalarRefusal(size_t slot, const std::string& what) const
+{
+    return scalarName(slot) + " (input " + std::to_string(slot) + ") must be a numeric scalar; it is " + what;
+}
+
+Inputs FrequencyGateway::typicalInputs(host::Array freqs) const
+{
+    return frequencyInputs(std::move(freqs), typicalCell(), GetParam().lastValue);
+}
+
+void FrequencyGateway::expectCoreValues(const host::CallResult& r, const EifCell& cell,
+                                        const std::vector<double>& freqs) const
+{
+    expectCoreValues(r, cell, freqs, GetParam().lastValue);
+}
+
+void FrequencyGateway::expectCoreValues(const host::CallResult& r, const EifCell& cell,
+                                        const std::vector<double>& freqs, double last) const
 {
     ASSERT_FALSE(r.failed) << r.errorId << ": " << r.message;
     ASSERT_EQ(r.outputs.size(), 1u);
     const mxArray* out = r.outputs[0].get();
     EXPECT_EQ(mxGetM(out), freqs.size());
     EXPECT_EQ(mxGetN(out), 1u);
-    expectOutputClass(out);
-    const auto got = outputValues(out);
-    const auto expected = coreValues(cell, freqs, last);
+    EXPECT_TRUE(mxIsDouble(out));
+    EXPECT_EQ(mxIsComplex(out), GetParam().complexOutput);
+    const auto got = GetParam().outputValues(out);
+    const auto expected = GetParam().coreValues(cell, freqs, last);
     ASSERT_EQ(got.size(), expected.size());
     for (size_t i = 0; i < got.size(); ++i)
         EXPECT_TRUE(sameBits(got[i], expected[i])) << "element " << i << ": " << got[i] << " vs " << expected[i];
 }
 
-TEST(FREQUENCY_GATEWAY_SUITE, TooFewInputs)
+TEST_P(FrequencyGateway, TooFewInputs)
 {
     const Inputs in = typicalInputs(host::doubleScalar(0.01));
     for (size_t given : {0u, 1u, 11u}) {
@@ -63,7 +75,7 @@ TEST(FREQUENCY_GATEWAY_SUITE, TooFewInputs)
     }
 }
 
-TEST(FREQUENCY_GATEWAY_SUITE, RefusesFrequenciesThatAreNotDouble)
+TEST_P(FrequencyGateway, RefusesFrequenciesThatAreNotDouble)
 {
     for (const BadClass& bad : badClasses()) {
         Inputs in = typicalInputs(bad.make());
@@ -72,14 +84,14 @@ TEST(FREQUENCY_GATEWAY_SUITE, RefusesFrequenciesThatAreNotDouble)
     }
 }
 
-TEST(FREQUENCY_GATEWAY_SUITE, ReadsTheRealPartOfComplexFrequencies)
+TEST_P(FrequencyGateway, ReadsTheRealPartOfComplexFrequencies)
 {
     const std::vector<double> freqs = {0.01, 0.2};
     const auto r = call(typicalInputs(host::complexMatrix(2, 1, freqs, {5.0, -7.0})));
     expectCoreValues(r, typicalCell(), freqs);
 }
 
-TEST(FREQUENCY_GATEWAY_SUITE, ReadsEveryScalarAsTheHostConvertsIt)
+TEST_P(FrequencyGateway, ReadsEveryScalarAsTheHostConvertsIt)
 {
     // Each class in a different slot, where its value keeps a valid grid;
     // slot 11 is the scalar after the cell.
@@ -92,11 +104,11 @@ TEST(FREQUENCY_GATEWAY_SUITE, ReadsEveryScalarAsTheHostConvertsIt)
     const std::vector<double> freqs = {0.01, 0.2};
     for (const Case& t : cases) {
         const ConvertedScalar& k = kinds[t.kind];
-        SCOPED_TRACE(testing::Message() << kScalarNames[t.slot - 1] << " as " << k.what);
+        SCOPED_TRACE(testing::Message() << scalarName(t.slot) << " as " << k.what);
         Inputs in = typicalInputs(host::doubleColumn(freqs));
         in.replace(t.slot, k.make());
         EifCell cell = typicalCell();
-        double last = kLastValue;
+        double last = GetParam().lastValue;
         double* fields[] = {&cell.E0,     &cell.sigma, &cell.tauref, &cell.vre, &cell.VT, &cell.vth,
                             &cell.DeltaT, &cell.tau_m, &cell.vlb,    &cell.dV,  &last};
         *fields[t.slot - 1] = k.value;
@@ -104,7 +116,7 @@ TEST(FREQUENCY_GATEWAY_SUITE, ReadsEveryScalarAsTheHostConvertsIt)
     }
 }
 
-TEST(FREQUENCY_GATEWAY_SUITE, RefusesScalarsThatHoldNoNumber)
+TEST_P(FrequencyGateway, RefusesScalarsThatHoldNoNumber)
 {
     const auto bad = numberlessInputs();
     for (size_t k = 0; k < bad.size(); ++k) {
@@ -116,7 +128,7 @@ TEST(FREQUENCY_GATEWAY_SUITE, RefusesScalarsThatHoldNoNumber)
     }
 }
 
-TEST(FREQUENCY_GATEWAY_SUITE, ChecksInInputOrder)
+TEST_P(FrequencyGateway, ChecksInInputOrder)
 {
     // Class of freqs, then the scalars in turn, then the shape, then the grid.
     Inputs in = typicalInputs(host::int32Matrix(2, 3, {1, 2, 3, 4, 5, 6}));
@@ -129,7 +141,7 @@ TEST(FREQUENCY_GATEWAY_SUITE, ChecksInInputOrder)
     expectFailure(call(in), id("notScalar"), scalarRefusal(4, "a cell array"));
     in.replace(4, host::doubleScalar(-65.0));
     expectFailure(call(in), id("notScalar"), scalarRefusal(11, "empty"));
-    in.replace(11, host::doubleScalar(kLastValue));
+    in.replace(11, host::doubleScalar(GetParam().lastValue));
     expectFailure(call(in), id("badSize"), "Frequency vector should be a Nx1 vector.");
     in.replace(0, host::doubleColumn({0.01}));
     expectFailure(call(in), id("badGrid"),
@@ -137,7 +149,7 @@ TEST(FREQUENCY_GATEWAY_SUITE, ChecksInInputOrder)
                   "(vth = -10, vlb = 1000000000, dV = 0.1)");
 }
 
-TEST(FREQUENCY_GATEWAY_SUITE, RefusesFrequencyArraysWithNeitherDimensionOne)
+TEST_P(FrequencyGateway, RefusesFrequencyArraysWithNeitherDimensionOne)
 {
     const size_t shapes[][2] = {{2, 3}, {3, 2}, {0, 0}, {0, 3}, {2, 0}};
     for (const auto& s : shapes) {
@@ -146,7 +158,7 @@ TEST(FREQUENCY_GATEWAY_SUITE, RefusesFrequencyArraysWithNeitherDimensionOne)
     }
 }
 
-TEST(FREQUENCY_GATEWAY_SUITE, EmptyFrequencyVectorGivesAnEmptyColumn)
+TEST_P(FrequencyGateway, EmptyFrequencyVectorGivesAnEmptyColumn)
 {
     for (const auto& dims : {std::pair<size_t, size_t>{0, 1}, std::pair<size_t, size_t>{1, 0}}) {
         const int before = host::liveArrays();
@@ -159,7 +171,7 @@ TEST(FREQUENCY_GATEWAY_SUITE, EmptyFrequencyVectorGivesAnEmptyColumn)
     }
 }
 
-TEST(FREQUENCY_GATEWAY_SUITE, RowColumnAndScalarGiveAColumnOfCoreValues)
+TEST_P(FrequencyGateway, RowColumnAndScalarGiveAColumnOfCoreValues)
 {
     const std::vector<double> freqs = {0.05, -0.01, 0.0, 2.0};
     expectCoreValues(call(typicalInputs(host::doubleColumn(freqs))), typicalCell(), freqs);
@@ -167,7 +179,7 @@ TEST(FREQUENCY_GATEWAY_SUITE, RowColumnAndScalarGiveAColumnOfCoreValues)
     expectCoreValues(call(typicalInputs(host::doubleScalar(0.03))), typicalCell(), {0.03});
 }
 
-TEST(FREQUENCY_GATEWAY_SUITE, LeavesNothingBehindButTheOutput)
+TEST_P(FrequencyGateway, LeavesNothingBehindButTheOutput)
 {
     const int before = host::liveArrays();
     const auto r = call(typicalInputs(host::doubleColumn({0.01, 0.1})), 0);
@@ -177,5 +189,3 @@ TEST(FREQUENCY_GATEWAY_SUITE, LeavesNothingBehindButTheOutput)
     EXPECT_EQ(r.reclaimedBlocks, 0);
     EXPECT_TRUE(r.warnings.empty());
 }
-
-}  // namespace

@@ -1,0 +1,15 @@
+// The core's templates for the tests' scripted stream. The tests' build of
+// the core compiles network.cpp with EIF_NETWORK_EXTRA_INSTANCES naming this
+// file, so these instantiations see the same definitions as the plug-in's.
+#pragma once
+
+#include "scripted_uniform.h"
+
+template double randn<ScriptedUniform>(GaussianSource<ScriptedUniform>&, double, double);
+template void updateMembranes<ScriptedUniform>(NetworkState&, const SimConfig&,
+                                               const PopulationTable&, double, double, double,
+                                               GaussianSource<ScriptedUniform>&);
+template SimStatus simulateNetwork<ScriptedUniform>(const SimConfig&, const PopulationTable&,
+                                                    const SynapseTable&,
+                                                    GaussianSource<ScriptedUniform>&,
+                                                    SimWorkspace&, SimResult&);
