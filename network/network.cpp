@@ -5,6 +5,7 @@
 
 #include "gaussian_source_impl.h"
 #include "int32_arith.h"
+#include "deviate_block.h"
 #include "vector_passes.h"
 
 namespace {
@@ -148,101 +149,47 @@ namespace {
 // Neurons of one population handled together: their deviates are drawn in
 // one block, their exponentials in one loop, their update in straight loops.
 constexpr int32_t kChunk = 256;
-// Polar attempts drawn in one block: enough for a chunk's deviates with room
-// for rejections, and within what a stream may take back.
-constexpr int32_t kMaxAttempts = 256;
-static_assert(2 * kMaxAttempts <= kRandMaxHandBack, "a block of attempts can be handed back whole");
 
 // Working arrays of one step, of fixed size: nothing grows with the number
 // of neurons or of steps.
 struct StepScratch {
     int32_t freeList[kChunk];
-    double g[kChunk];  // the free neurons' deviates
-    double V[kChunk], Ie[kChunk], Ii[kChunk];  // the free neurons' state, gathered
-    double e[kChunk];  // exponent, then its exponential
-    int32_t words[2 * kMaxAttempts];
-    double U1[kMaxAttempts], U2[kMaxAttempts], W[kMaxAttempts];
-    int32_t accepted[kMaxAttempts];
-    double acceptedW[kMaxAttempts], logW[kMaxAttempts], mult[kMaxAttempts];
+    unsigned char isFree[kChunk];
+    double deviates[kChunk];  // the free neurons' deviates, in order
+    double g[kChunk];         // each neuron's deviate (0 for a held one)
+    double e[kChunk];         // exponent, then its exponential
+    double updated[kChunk];   // the potential after the update
+    DeviateScratch polar;
 };
 
-// n standard deviates into g, exactly as n calls of randn(source, 0.0, 1.0)
-// would hand them out: the cached deviate first, then pairs of the polar
-// method in attempt order; a pair's unused second half is cached. Attempts
-// drawn ahead and not reached are handed back to the stream.
-template <class Uniform>
-void drawStandardDeviates(GaussianSource<Uniform>& source, double* g, int32_t n, StepScratch& s)
-{
-    int32_t k = 0;
-    if (n > 0 && source.call == 1) {
-        source.call = 0;
-        g[k++] = source.X2 * 1.0 + 0.0;
-    }
-    const bool ahead = uniformHandsBack(source.uniform);
-    while (k < n) {
-        // Pairs still to generate, each from at least one attempt. A stream
-        // that cannot take words back is drawn no further than that.
-        const int32_t pairs = (n - k + 1) / 2;
-        int32_t attempts = ahead ? pairs + pairs / 4 + 2 : pairs;
-        if (attempts > kMaxAttempts)
-            attempts = kMaxAttempts;
-        drawUniformBlock(source.uniform, s.words, 2 * attempts);
-        polarCandidates(s.words, attempts, s.U1, s.U2, s.W);
-        const int32_t acceptedCount = listAccepted(s.W, attempts, s.accepted);
-        const int32_t use = acceptedCount < pairs ? acceptedCount : pairs;
-        for (int32_t q = 0; q < use; ++q)
-            s.acceptedW[q] = s.W[s.accepted[q]];
-        for (int32_t q = 0; q < use; ++q)
-            s.logW[q] = std::log(s.acceptedW[q]);
-        polarMultipliers(s.acceptedW, s.logW, use, s.mult);
-        for (int32_t q = 0; q < use; ++q) {
-            const int32_t a = s.accepted[q];
-            const double mult = s.mult[q];
-            g[k++] = (s.U1[a] * mult) * 1.0 + 0.0;
-            const double second = s.U2[a] * mult;
-            if (k < n) {
-                g[k++] = second * 1.0 + 0.0;
-            } else {
-                source.X2 = second;
-                source.call = 1;
-            }
-        }
-        if (use == pairs && ahead) {
-            const int32_t reached = s.accepted[use - 1] + 1;
-            handBackUniforms(source.uniform, 2 * (attempts - reached));
-        }
-    }
-}
-
-// One run of neurons l0 .. l0+n-1, all of population p, in one step.
+// One run of neurons l0 .. l0+n-1, all of population p, in one step. Every
+// neuron of the run goes through the straight loops; only the free ones
+// take an exponential and a deviate, and only their potentials change.
 template <class Uniform>
 void updateChunk(NetworkState& state, int32_t l0, int32_t n, const MembraneConstants& k, double tauref,
                  double t, GaussianSource<Uniform>& source, StepScratch& s)
 {
-    const int32_t free = listFreeNeurons(state.lastSpike + l0, n, tauref, t, s.freeList);
+    const int32_t free = listFreeNeurons(state.lastSpike + l0, n, tauref, t, s.freeList, s.isFree);
     if (free == 0)
         return;
-    drawStandardDeviates(source, s.g, free, s);
+    drawStandardDeviates(source, s.deviates, free, s.polar);
+    double* V = state.V + l0;
+    eifExponents(V, n, k.VT, k.DeltaT, s.e);
     if (free == n) {
-        double* V = state.V + l0;
-        eifExponents(V, n, k.VT, k.DeltaT, s.e);
         for (int32_t j = 0; j < n; ++j)
             s.e[j] = std::exp(s.e[j]);
-        membraneStep(V, state.Ie + l0, state.Ii + l0, s.e, s.g, n, k, V);
+        membraneStep(V, state.Ie + l0, state.Ii + l0, s.e, s.deviates, n, k, V);
         return;
     }
-    for (int32_t j = 0; j < free; ++j) {
-        const int32_t l = l0 + s.freeList[j];
-        s.V[j] = state.V[l];
-        s.Ie[j] = state.Ie[l];
-        s.Ii[j] = state.Ii[l];
-    }
-    eifExponents(s.V, free, k.VT, k.DeltaT, s.e);
-    for (int32_t j = 0; j < free; ++j)
+    for (int32_t j = 0; j < n; ++j)
+        s.g[j] = 0.0;
+    for (int32_t q = 0; q < free; ++q) {
+        const int32_t j = s.freeList[q];
         s.e[j] = std::exp(s.e[j]);
-    membraneStep(s.V, s.Ie, s.Ii, s.e, s.g, free, k, s.V);
-    for (int32_t j = 0; j < free; ++j)
-        state.V[l0 + s.freeList[j]] = s.V[j];
+        s.g[j] = s.deviates[q];
+    }
+    membraneStep(V, state.Ie + l0, state.Ii + l0, s.e, s.g, n, k, s.updated);
+    keepWhereHeld(V, s.updated, s.isFree, n);
 }
 
 }  // namespace
@@ -265,9 +212,7 @@ void updateMembranesWith(NetworkState& state, const SimConfig& config, const Pop
     const double tauIi = hasIi ? populations.taurise[1] : 0.0;
     for (int32_t l0 = 0; l0 < config.Ntot;) {
         const int32_t p = state.pop[l0];
-        int32_t n = 1;
-        while (n < kChunk && l0 + n < config.Ntot && state.pop[l0 + n] == p)
-            ++n;
+        const int32_t n = runLength(state.pop + l0, config.Ntot - l0 < kChunk ? config.Ntot - l0 : kChunk);
         decayCurrents(state.Ie + l0, n, tauIe, dt);
         if (hasIi)
             decayCurrents(state.Ii + l0, n, tauIi, dt);
@@ -355,7 +300,7 @@ bool runSteps(const SimConfig& config, const PopulationTable& populations,
         if (stopRequested(config))
             return false;
         double gc;
-        drawStandardDeviates(source, &gc, 1, scratch);
+        drawStandardDeviates(source, &gc, 1, scratch.polar);
         if (config.Ntot > 0) {
             const double t = static_cast<double>(i) * config.dt;
             const double c = ((gc * config.sigma_common) * sqrtDt) / populations.tau_m[0];

@@ -161,9 +161,20 @@ void decayCurrents(double* I, int32_t n, double tau, double dt)
     EIF_DISPATCH(decayCurrents(I, n, tau, dt));
 }
 
-int32_t listFreeNeurons(const double* lastSpike, int32_t n, double tauref, double t, int32_t* freeList)
+int32_t listFreeNeurons(const double* lastSpike, int32_t n, double tauref, double t, int32_t* freeList,
+                        unsigned char* isFree)
 {
-    EIF_DISPATCH(listFreeNeurons(lastSpike, n, tauref, t, freeList));
+    EIF_DISPATCH(listFreeNeurons(lastSpike, n, tauref, t, freeList, isFree));
+}
+
+int32_t runLength(const int32_t* pop, int32_t n)
+{
+    EIF_DISPATCH(runLength(pop, n));
+}
+
+void keepWhereHeld(double* V, const double* updated, const unsigned char* isFree, int32_t n)
+{
+    EIF_DISPATCH(keepWhereHeld(V, updated, isFree, n));
 }
 
 void polarCandidates(const int32_t* words, int32_t attempts, double* U1, double* U2, double* W)

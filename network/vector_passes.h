@@ -37,8 +37,16 @@ struct MembraneConstants {
 void decayCurrents(double* I, int32_t n, double tau, double dt);
 
 // Offsets j < n whose neuron is free at t (t > lastSpike[j] + tauref), in
-// increasing order, into freeList; returns how many.
-int32_t listFreeNeurons(const double* lastSpike, int32_t n, double tauref, double t, int32_t* freeList);
+// increasing order, into freeList, and isFree[j] 1 for those, else 0;
+// returns how many.
+int32_t listFreeNeurons(const double* lastSpike, int32_t n, double tauref, double t, int32_t* freeList,
+                        unsigned char* isFree);
+
+// How many entries from pop[0] on (at most n >= 1) equal pop[0].
+int32_t runLength(const int32_t* pop, int32_t n);
+
+// V[j] = updated[j] where isFree[j], else V[j] stays.
+void keepWhereHeld(double* V, const double* updated, const unsigned char* isFree, int32_t n);
 
 // Polar attempts from pairs of words: U = (r / 2147483647.0) * 2 - 1.0 for
 // words[2a] and words[2a+1], W = U1 * U1 + U2 * U2.
