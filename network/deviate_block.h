@@ -26,6 +26,7 @@ struct DeviateScratch {
     double U1[kMaxAttempts], U2[kMaxAttempts], W[kMaxAttempts];
     int32_t accepted[kMaxAttempts];
     double acceptedW[kMaxAttempts], logW[kMaxAttempts], mult[kMaxAttempts];
+    double pairs[2 * kMaxAttempts];
 };
 
 template <class Uniform>
@@ -53,17 +54,15 @@ inline void drawStandardDeviates(GaussianSource<Uniform>& source, double* g, int
         for (int32_t q = 0; q < use; ++q)
             s.logW[q] = std::log(s.acceptedW[q]);
         polarMultipliers(s.acceptedW, s.logW, use, s.mult);
-        for (int32_t q = 0; q < use; ++q) {
-            const int32_t a = s.accepted[q];
-            const double mult = s.mult[q];
-            g[k++] = (s.U1[a] * mult) * 1.0 + 0.0;
-            const double second = s.U2[a] * mult;
-            if (k < n) {
-                g[k++] = second * 1.0 + 0.0;
-            } else {
-                source.X2 = second;
-                source.call = 1;
-            }
+        polarPairs(s.U1, s.U2, s.accepted, s.mult, use, s.pairs);
+        const int32_t handed = 2 * use < n - k ? 2 * use : n - k;
+        for (int32_t q = 0; q < handed; ++q)
+            g[k + q] = s.pairs[q];
+        k += handed;
+        if (handed < 2 * use) {
+            // The last pair's second half waits for the next request.
+            source.X2 = s.U2[s.accepted[use - 1]] * s.mult[use - 1];
+            source.call = 1;
         }
         if (use == pairs && ahead) {
             const int32_t reached = s.accepted[use - 1] + 1;

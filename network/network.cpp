@@ -249,17 +249,28 @@ void spikePass(NetworkState& state, DelayRing& ring, SpikeRecord& record,
 {
     const int32_t L = ring.L;
     const int32_t slot = ring.slot;
-    for (int32_t m = 0; m < config.Ntot; ++m) {
-        const int32_t p = state.pop[m];
-        int32_t* neuronFlags = ring.flags + static_cast<int64_t>(m) * L;  // the L slots of m
-        if (record.ns < config.maxns && state.V[m] > populations.vth[p]) {
-            state.V[m] = populations.vre[p];
-            neuronFlags[dueSlot(slot, populations.tauDelay[p], L)] = 1;
+    // Runs of one population in which no neuron lies above the threshold and
+    // none has a delivery due are passed over whole; the others go neuron by
+    // neuron, in index order.
+    for (int32_t l0 = 0; l0 < config.Ntot;) {
+        const int32_t n = runLength(state.pop + l0, config.Ntot - l0 < kChunk ? config.Ntot - l0 : kChunk);
+        const int32_t p = state.pop[l0];
+        if (!spikeWorkInRun(state.V + l0, populations.vth[p], ring.flags + static_cast<int64_t>(l0) * L + slot, L, n)) {
+            l0 += n;
+            continue;
         }
-        if (neuronFlags[slot] == 1) {
-            neuronFlags[slot] = 0;
-            deliverSpike(state, record, synapses, populations, config, m, p, t, tburnCut);
+        for (int32_t m = l0; m < l0 + n; ++m) {
+            int32_t* neuronFlags = ring.flags + static_cast<int64_t>(m) * L;  // the L slots of m
+            if (record.ns < config.maxns && state.V[m] > populations.vth[p]) {
+                state.V[m] = populations.vre[p];
+                neuronFlags[dueSlot(slot, populations.tauDelay[p], L)] = 1;
+            }
+            if (neuronFlags[slot] == 1) {
+                neuronFlags[slot] = 0;
+                deliverSpike(state, record, synapses, populations, config, m, p, t, tburnCut);
+            }
         }
+        l0 += n;
     }
 }
 

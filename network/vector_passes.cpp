@@ -192,6 +192,17 @@ void polarMultipliers(const double* W, const double* logW, int32_t n, double* mu
     EIF_DISPATCH(polarMultipliers(W, logW, n, mult));
 }
 
+void polarPairs(const double* U1, const double* U2, const int32_t* accepted, const double* mult, int32_t n,
+                double* out)
+{
+    EIF_DISPATCH(polarPairs(U1, U2, accepted, mult, n, out));
+}
+
+bool spikeWorkInRun(const double* V, double vth, const int32_t* flagsAtSlot, int32_t L, int32_t n)
+{
+    EIF_DISPATCH(spikeWorkInRun(V, vth, flagsAtSlot, L, n));
+}
+
 void eifExponents(const double* V, int32_t n, double VT, double DeltaT, double* b)
 {
     EIF_DISPATCH(eifExponents(V, n, VT, DeltaT, b));

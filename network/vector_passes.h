@@ -59,6 +59,17 @@ int32_t listAccepted(const double* W, int32_t attempts, int32_t* accepted);
 // mult = sqrt((logW * -2.0) / W).
 void polarMultipliers(const double* W, const double* logW, int32_t n, double* mult);
 
+// The deviates of n accepted attempts, pair after pair, as randn hands them
+// out with mu 0 and sigma 1: out[2q] = (U1[a] * mult[q]) * 1.0 + 0.0 and
+// out[2q+1] the same of U2[a], with a = accepted[q].
+void polarPairs(const double* U1, const double* U2, const int32_t* accepted, const double* mult, int32_t n,
+                double* out);
+
+// Whether any of n neurons lies above vth or has a flag set among
+// flagsAtSlot[0], flagsAtSlot[L], ... : if not, the spike pass has nothing
+// to do for them.
+bool spikeWorkInRun(const double* V, double vth, const int32_t* flagsAtSlot, int32_t L, int32_t n);
+
 // b = (V - VT) / DeltaT, the argument of the EIF exponential.
 void eifExponents(const double* V, int32_t n, double VT, double DeltaT, double* b);
 
