@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -116,6 +117,7 @@ struct NetworkCase {
     int32_t nE = 2;  // population sizes; large enough, whole vectors of
     int32_t nI = 1;  // neurons go through the update at once
     int32_t Nt = 600;
+    double DeltaT = 0.0;  // 0: that of the scale (2 or 0.5)
 };
 
 const std::vector<int32_t>& smallNetworkScript()
@@ -208,6 +210,8 @@ void buildSmallNetwork(const NetworkCase& c, NetFixture& net)
         excitatory.vre = 0.25;
         excitatory.mu = 1.5;
     }
+    if (c.DeltaT != 0.0)
+        excitatory.DeltaT = c.DeltaT;
     PopulationParams inhibitory = excitatory;
     inhibitory.taurise = 5.0;
     inhibitory.tau_m = 8.0;
@@ -232,7 +236,7 @@ const std::vector<NetworkCase>& smallNetworkCases()
         {"noise off", 1000, 0.0, 0.0, false},
         {"stops on a full record", 4, 2.0, 3.0, false},
         {"noisy, potentials of order 1", 1000, 0.3, 0.7, true},
-        {"61 and 19 neurons, potentials of order 1", 100000, 0.3, 0.7, true, 61, 19, 200},
+        {"61 and 19 neurons, potentials of order 1", 100000, 0.3, 0.7, true, 61, 19, 200, 0.37},
     };
     return cases;
 }
@@ -299,6 +303,89 @@ TEST(SmallNetwork, EveryVectorBuildMatchesTheStepByStepCalculation)
     }
     ASSERT_TRUE(selectVectorBuild(before));
     EXPECT_GE(ran, 1);
+}
+
+// Neurons on a knife edge: without noise every neuron of a population runs
+// away the same way once past its soft threshold, and the thresholds sit at
+// the potential the calculation by hand gives at a step K of the climb (two
+// slope factors above VT, where the exponential weighs most), or one ulp
+// below it. So the neurons of the second kind spike first in step K and
+// those of the first in step K+1; a potential one ulp off in any step up to
+// K moves one kind's first spike. Parameters are not powers of two, so that
+// a regrouped operation shows.
+TEST(SmallNetwork, ThresholdsOneUlpApartOnTheClimb)
+{
+    // Potentials of order 1 at the edge and dt a good part of tau_m, so that
+    // a change of one rounding in the drift is not lost in the sum with V.
+    struct Cell {
+        double DeltaT, tau_m, mu, VT;
+    };
+    const Cell cells[] = {{0.37, 0.23, 1.9, 1.3}, {0.61, 0.31, 2.6, 1.7}, {0.29, 0.19, 1.6, 1.1}};
+    const size_t populations = 2 * std::size(cells);
+    const int32_t perPopulation = 37;  // whole vectors and a tail
+    const double dt = 0.07;
+
+    auto build = [&](NetFixture& net, const std::vector<double>& thresholds, int32_t steps) {
+        for (size_t q = 0; q < populations; ++q) {
+            const Cell& cell = cells[q / 2];
+            PopulationParams p;
+            p.taurise = 3.3;
+            p.tau_m = cell.tau_m;
+            p.EL = 0.0;
+            p.VT = cell.VT;
+            p.DeltaT = cell.DeltaT;
+            p.mu = cell.mu;
+            p.sigma = 0.0;
+            p.tauref = 1.3;
+            p.vre = -0.7;
+            p.vth = thresholds.empty() ? 1e300 : thresholds[q];
+            net.addPopulation(p, perPopulation);
+        }
+        net.setSynapses(Targets(static_cast<size_t>(net.config.Ntot)));
+        net.config.dt = dt;
+        net.config.Nt = steps;
+        net.config.T = 100.0;
+        net.config.maxns = 100000;
+    };
+
+    // The climb by hand, with no threshold in the way.
+    NetFixture free;
+    build(free, {}, 3000);
+    const Expected climb = simulateByHand(free, smallNetworkScript(), Targets(static_cast<size_t>(free.config.Ntot)));
+    std::vector<double> thresholds;
+    std::vector<int32_t> edgeStep;
+    for (size_t q = 0; q < populations; ++q) {
+        const size_t l = q * perPopulation;
+        const Cell& cell = cells[q / 2];
+        int32_t K = 1;
+        while (K < 3000 && !(climb.stepV[K - 1][l] > cell.VT + 2 * cell.DeltaT))
+            ++K;
+        ASSERT_LT(K, 3000) << "population " << q << " should run away";
+        ASSERT_GT(climb.stepV[K][l], climb.stepV[K - 1][l]);
+        const double top = climb.stepV[K - 1][l];
+        thresholds.push_back(q % 2 == 0 ? top : std::nextafter(top, -1e300));
+        edgeStep.push_back(q % 2 == 0 ? K + 1 : K);
+    }
+    const int32_t steps = *std::max_element(edgeStep.begin(), edgeStep.end());
+
+    for (VectorBuild b : {VectorBuild::baseline, VectorBuild::avx2, VectorBuild::avx512}) {
+        if (!selectVectorBuild(b))
+            continue;
+        SCOPED_TRACE(vectorBuildName(b));
+        NetFixture net;
+        build(net, thresholds, steps);
+        auto source = scriptedSource(smallNetworkScript());
+        ASSERT_EQ(net.run(source), SimStatus::ok);
+        std::vector<double> firstSpike(static_cast<size_t>(net.config.Ntot), 0.0);
+        for (int32_t j = 0; j < net.result.record.ns; ++j) {
+            const size_t id = static_cast<size_t>(net.ids[static_cast<size_t>(j)]);
+            if (firstSpike[id] == 0.0)
+                firstSpike[id] = net.times[static_cast<size_t>(j)];
+        }
+        for (size_t l = 0; l < firstSpike.size(); ++l)
+            ASSERT_EQ(firstSpike[l], edgeStep[l / perPopulation] * dt) << "neuron " << l;
+    }
+    selectVectorBuild(bestVectorBuild());
 }
 
 // The plug-in's source, drawing rand()'s words inline, against a script of
