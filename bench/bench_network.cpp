@@ -200,8 +200,10 @@ std::unique_ptr<NetworkFixture> uncoupled(int32_t Ntot, int32_t Nt)
 
 // Sparse E/I network: 80% excitatory, 20% inhibitory, 5% connectivity,
 // delays of 10 (E) and 5 (I) steps; mu sets the regime.
-std::unique_ptr<NetworkFixture> excitatoryInhibitory(int32_t Ntot, int32_t Nt, double mu, const double J[2][2])
+std::unique_ptr<NetworkFixture> excitatoryInhibitory(int32_t Ntot, int32_t Nt, double mu, const double J0[2][2],
+                                                     double scale)
 {
+    const double J[2][2] = {{J0[0][0] * scale, J0[0][1] * scale}, {J0[1][0] * scale, J0[1][1] * scale}};
     auto f = std::make_unique<NetworkFixture>();
     const int32_t nE = Ntot * 4 / 5;
     setPopulations(*f, {{nE, mu, 10}, {Ntot - nE, mu, 5}});
@@ -216,16 +218,19 @@ struct NetworkCase {
     int32_t Nt;
     bool coupled;
     double mu;
+    double weightScale;  // of kBenchJ
 };
 
 // The bench E/I network (4000 neurons, about 160 E and 40 I inputs per
-// neuron) and the 10^4-neuron one, dt 0.1 ms, in a low-rate regime.
+// neuron) and the 10^4-neuron one (400 E and 100 I inputs, the weights
+// scaled so that the mean input stays, mu raised to about 5 spikes/s), dt
+// 0.1 ms.
 const double kBenchJ[2][2] = {{12.0, -45.0}, {25.0, -45.0}};  // mV ms, [post][pre]
 const NetworkCase kNetworks[] = {
-    {"Uncoupled_10k", 10000, 1000, false, kMu},
-    {"Uncoupled_100k", 100000, 100, false, kMu},
-    {"BenchEI_4000", 4000, 2500, true, kMu},
-    {"EI_10k", 10000, 1000, true, kMu},
+    {"Uncoupled_10k", 10000, 1000, false, kMu, 1.0},
+    {"Uncoupled_100k", 100000, 400, false, kMu, 1.0},
+    {"BenchEI_4000", 4000, 2500, true, kMu, 1.0},
+    {"EI_10k", 10000, 1000, true, 17.0, 0.4},
 };
 
 NetworkFixture& fixture(const NetworkCase& c)
@@ -233,7 +238,7 @@ NetworkFixture& fixture(const NetworkCase& c)
     static std::map<std::string, std::unique_ptr<NetworkFixture>> made;
     std::unique_ptr<NetworkFixture>& f = made[c.name];
     if (!f)
-        f = c.coupled ? excitatoryInhibitory(c.Ntot, c.Nt, c.mu, kBenchJ) : uncoupled(c.Ntot, c.Nt);
+        f = c.coupled ? excitatoryInhibitory(c.Ntot, c.Nt, c.mu, kBenchJ, c.weightScale) : uncoupled(c.Ntot, c.Nt);
     return *f;
 }
 
@@ -281,7 +286,8 @@ void runBatched(benchmark::State& state, const NetworkCase* c, int build)
 // The floor: per neuron-step one exp() of the EIF term and one deviate, the
 // deviates drawn in blocks of a few hundred on rand()'s words drawn inline,
 // as the batched step draws them. No decay, no update, no spike pass.
-void runFloor(benchmark::State& state, const NetworkCase* c)
+// withExp false: the deviate alone.
+void runFloor(benchmark::State& state, const NetworkCase* c, bool withExp)
 {
     const int32_t Ntot = c->Ntot;
     const int32_t Nt = c->Nt;
@@ -297,8 +303,13 @@ void runFloor(benchmark::State& state, const NetworkCase* c)
                 const int32_t n = Ntot - l0 < block ? Ntot - l0 : block;
                 drawStandardDeviates(source, g.data(), n, scratch);
                 double* v = V.data() + l0;
-                for (int32_t j = 0; j < n; ++j)
-                    v[j] = kEL + (std::exp((v[j] - kVT) / kDeltaT) + g[j]);
+                if (withExp) {
+                    for (int32_t j = 0; j < n; ++j)
+                        v[j] = kEL + (std::exp((v[j] - kVT) / kDeltaT) + g[j]);
+                } else {
+                    for (int32_t j = 0; j < n; ++j)
+                        v[j] = kEL + g[j];
+                }
             }
         }
         endUniformSession(source.uniform);
@@ -359,8 +370,11 @@ int registerAll()
             benchmark::RegisterBenchmark((name + "/batched_" + kBuildNames[b]).c_str(), runBatched, &c, b)
                 ->Unit(benchmark::kMillisecond);
         }
-        if (!c.coupled)
-            benchmark::RegisterBenchmark((name + "/floor").c_str(), runFloor, &c)->Unit(benchmark::kMillisecond);
+        if (!c.coupled) {
+            benchmark::RegisterBenchmark((name + "/floor").c_str(), runFloor, &c, true)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((name + "/floor_deviate_only").c_str(), runFloor, &c, false)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     return 0;
 }
