@@ -286,8 +286,10 @@ TEST(SmallNetwork, WholeRunMatchesAStepByStepCalculation)
         expectStepByStepAgreement(c);
 }
 
-// Every build of the vector passes the processor runs, forced in turn.
-TEST(SmallNetwork, EveryVectorBuildMatchesTheStepByStepCalculation)
+// Runs check() in every build of the vector passes the processor runs,
+// forced in turn, then goes back to the build it had.
+template <class Check>
+void inEveryVectorBuild(Check check)
 {
     const VectorBuild before = activeVectorBuild();
     int ran = 0;
@@ -298,11 +300,18 @@ TEST(SmallNetwork, EveryVectorBuildMatchesTheStepByStepCalculation)
             continue;
         }
         ++ran;
-        for (const NetworkCase& c : smallNetworkCases())
-            expectStepByStepAgreement(c);
+        check();
     }
     ASSERT_TRUE(selectVectorBuild(before));
     EXPECT_GE(ran, 1);
+}
+
+TEST(SmallNetwork, EveryVectorBuildMatchesTheStepByStepCalculation)
+{
+    inEveryVectorBuild([] {
+        for (const NetworkCase& c : smallNetworkCases())
+            expectStepByStepAgreement(c);
+    });
 }
 
 // Neurons on a knife edge: without noise every neuron of a population runs
@@ -368,10 +377,7 @@ TEST(SmallNetwork, ThresholdsOneUlpApartOnTheClimb)
     }
     const int32_t steps = *std::max_element(edgeStep.begin(), edgeStep.end());
 
-    for (VectorBuild b : {VectorBuild::baseline, VectorBuild::avx2, VectorBuild::avx512}) {
-        if (!selectVectorBuild(b))
-            continue;
-        SCOPED_TRACE(vectorBuildName(b));
+    inEveryVectorBuild([&] {
         NetFixture net;
         build(net, thresholds, steps);
         auto source = scriptedSource(smallNetworkScript());
@@ -384,8 +390,7 @@ TEST(SmallNetwork, ThresholdsOneUlpApartOnTheClimb)
         }
         for (size_t l = 0; l < firstSpike.size(); ++l)
             ASSERT_EQ(firstSpike[l], edgeStep[l / perPopulation] * dt) << "neuron " << l;
-    }
-    selectVectorBuild(bestVectorBuild());
+    });
 }
 
 // The plug-in's source, drawing rand()'s words inline, against a script of
@@ -393,10 +398,7 @@ TEST(SmallNetwork, ThresholdsOneUlpApartOnTheClimb)
 // cached deviate, and rand() continues after the last word the run used.
 TEST(SmallNetwork, InlineRandDrawsMatchAScriptOfRandsWords)
 {
-    for (VectorBuild build : {VectorBuild::baseline, VectorBuild::avx2, VectorBuild::avx512}) {
-        if (!selectVectorBuild(build))
-            continue;
-        SCOPED_TRACE(vectorBuildName(build));
+    inEveryVectorBuild([] {
         for (const unsigned seed : {7u, 2147483648u}) {
             srand(seed);
             std::vector<int32_t> words(100000);
@@ -425,8 +427,7 @@ TEST(SmallNetwork, InlineRandDrawsMatchAScriptOfRandsWords)
                 EXPECT_EQ(inlined.ids, scripted.ids);
             }
         }
-    }
-    selectVectorBuild(bestVectorBuild());
+    });
 }
 
 }  // namespace
