@@ -57,7 +57,7 @@ Expected simulateByHand(const NetFixture& net, const std::vector<int32_t>& scrip
 
     for (int i = 1; i <= cfg.Nt; ++i) {
         const double t = i * cfg.dt;
-        const double c = ((g[next++] * cfg.sigma_common) * sqrtDt) / net.tau_m[0];
+        const double c = ((g.at(next++) * cfg.sigma_common) * sqrtDt) / net.tau_m[0];
         for (int l = 0; l < n; ++l) {
             const int p = popOf[l];
             e.Ie[l] = e.Ie[l] - (e.Ie[l] / net.taurise[0]) * cfg.dt;
@@ -70,7 +70,7 @@ Expected simulateByHand(const NetFixture& net, const std::vector<int32_t>& scrip
             rhs = rhs + e.Ii[l];
             rhs = rhs + net.mu[p];
             const double drift = (rhs * cfg.dt) / net.tau_m[p];
-            const double noise = ((net.sigma[p] * g[next++]) * sqrtDt) / net.tau_m[p];
+            const double noise = ((net.sigma[p] * g.at(next++)) * sqrtDt) / net.tau_m[p];
             const double v = ((drift + noise) + c) + e.V[l];
             e.V[l] = (v > -100.0) ? v : -100.0;  // NaN too
         }
@@ -357,9 +357,11 @@ TEST(SmallNetwork, ThresholdsOneUlpApartOnTheClimb)
         net.config.maxns = 100000;
     };
 
-    // The climb by hand, with no threshold in the way.
+    // The climb by hand, with no threshold in the way (the calculation by
+    // hand has 10^5 deviates, enough for 300 steps of these neurons).
+    const int32_t climbSteps = 300;
     NetFixture free;
-    build(free, {}, 3000);
+    build(free, {}, climbSteps);
     const Expected climb = simulateByHand(free, smallNetworkScript(), Targets(static_cast<size_t>(free.config.Ntot)));
     std::vector<double> thresholds;
     std::vector<int32_t> edgeStep;
@@ -367,9 +369,9 @@ TEST(SmallNetwork, ThresholdsOneUlpApartOnTheClimb)
         const size_t l = q * perPopulation;
         const Cell& cell = cells[q / 2];
         int32_t K = 1;
-        while (K < 3000 && !(climb.stepV[K - 1][l] > cell.VT + 2 * cell.DeltaT))
+        while (K < climbSteps && !(climb.stepV[K - 1][l] > cell.VT + 2 * cell.DeltaT))
             ++K;
-        ASSERT_LT(K, 3000) << "population " << q << " should run away";
+        ASSERT_LT(K, climbSteps) << "population " << q << " should run away";
         ASSERT_GT(climb.stepV[K][l], climb.stepV[K - 1][l]);
         const double top = climb.stepV[K - 1][l];
         thresholds.push_back(q % 2 == 0 ? top : std::nextafter(top, -1e300));
