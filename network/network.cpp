@@ -163,9 +163,34 @@ struct StepScratch {
     DeviateScratch polar;
 };
 
-// One run of neurons l0 .. l0+n-1, all of population p, in one step. Every
-// neuron of the run goes through the straight loops; only the free ones
-// take an exponential and a deviate, and only their potentials change.
+// The update of a run of neurons l0 .. l0+n-1 (one population) whose free
+// neurons are listed in freeList/isFree, with their deviates in order. Every
+// neuron of the run goes through the straight loops; only the free ones take
+// an exponential, and only their potentials change.
+void updateFreeNeurons(NetworkState& state, int32_t l0, int32_t n, int32_t free, const int32_t* freeList,
+                       const unsigned char* isFree, const double* deviates, const MembraneConstants& k,
+                       StepScratch& s)
+{
+    double* V = state.V + l0;
+    eifExponents(V, n, k.VT, k.DeltaT, s.e);
+    if (free == n) {
+        for (int32_t j = 0; j < n; ++j)
+            s.e[j] = std::exp(s.e[j]);
+        membraneStep(V, state.Ie + l0, state.Ii + l0, s.e, deviates, n, k, V);
+        return;
+    }
+    for (int32_t j = 0; j < n; ++j)
+        s.g[j] = 0.0;
+    for (int32_t q = 0; q < free; ++q) {
+        const int32_t j = freeList[q];
+        s.e[j] = std::exp(s.e[j]);
+        s.g[j] = deviates[q];
+    }
+    membraneStep(V, state.Ie + l0, state.Ii + l0, s.e, s.g, n, k, s.updated);
+    keepWhereHeld(V, s.updated, isFree, n);
+}
+
+// One run of neurons l0 .. l0+n-1, all of population p, in one step.
 template <class Uniform>
 void updateChunk(NetworkState& state, int32_t l0, int32_t n, const MembraneConstants& k, double tauref,
                  double t, GaussianSource<Uniform>& source, StepScratch& s)
@@ -174,23 +199,33 @@ void updateChunk(NetworkState& state, int32_t l0, int32_t n, const MembraneConst
     if (free == 0)
         return;
     drawStandardDeviates(source, s.deviates, free, s.polar);
-    double* V = state.V + l0;
-    eifExponents(V, n, k.VT, k.DeltaT, s.e);
-    if (free == n) {
-        for (int32_t j = 0; j < n; ++j)
-            s.e[j] = std::exp(s.e[j]);
-        membraneStep(V, state.Ie + l0, state.Ii + l0, s.e, s.deviates, n, k, V);
-        return;
-    }
-    for (int32_t j = 0; j < n; ++j)
-        s.g[j] = 0.0;
-    for (int32_t q = 0; q < free; ++q) {
-        const int32_t j = s.freeList[q];
-        s.e[j] = std::exp(s.e[j]);
-        s.g[j] = s.deviates[q];
-    }
-    membraneStep(V, state.Ie + l0, state.Ii + l0, s.e, s.g, n, k, s.updated);
-    keepWhereHeld(V, s.updated, s.isFree, n);
+    updateFreeNeurons(state, l0, n, free, s.freeList, s.isFree, s.deviates, k, s);
+}
+
+MembraneConstants membraneConstants(const PopulationTable& populations, int32_t p, double dt, double sqrtDt,
+                                    double c)
+{
+    MembraneConstants k;
+    k.EL = populations.EL[p];
+    k.VT = populations.VT[p];
+    k.DeltaT = populations.DeltaT[p];
+    k.mu = populations.mu_vec[p];
+    k.tau_m = populations.tau_m[p];
+    k.sigma = populations.sigma_vec[p];
+    k.dt = dt;
+    k.sqrtDt = sqrtDt;
+    k.c = c;
+    k.lowerBound = kLowerBound;
+    return k;
+}
+
+// Both currents of neurons l0 .. l0+n-1 decay.
+void decayChunk(NetworkState& state, const PopulationTable& populations, int32_t l0, int32_t n, double dt)
+{
+    decayCurrents(state.Ie + l0, n, populations.taurise[0], dt);
+    // With a single time constant no population feeds Ii, which stays 0.
+    if (populations.tauriseCount >= 2)
+        decayCurrents(state.Ii + l0, n, populations.taurise[1], dt);
 }
 
 }  // namespace
@@ -206,28 +241,11 @@ void updateMembranesWith(NetworkState& state, const SimConfig& config, const Pop
                          double t, double c, double sqrtDt, GaussianSource<Uniform>& source,
                          StepScratch& scratch)
 {
-    const double dt = config.dt;
-    const double tauIe = populations.taurise[0];
-    // With a single time constant no population feeds Ii, which stays 0.
-    const bool hasIi = populations.tauriseCount >= 2;
-    const double tauIi = hasIi ? populations.taurise[1] : 0.0;
     for (int32_t l0 = 0; l0 < config.Ntot;) {
         const int32_t p = state.pop[l0];
         const int32_t n = runLength(state.pop + l0, config.Ntot - l0 < kChunk ? config.Ntot - l0 : kChunk);
-        decayCurrents(state.Ie + l0, n, tauIe, dt);
-        if (hasIi)
-            decayCurrents(state.Ii + l0, n, tauIi, dt);
-        MembraneConstants k;
-        k.EL = populations.EL[p];
-        k.VT = populations.VT[p];
-        k.DeltaT = populations.DeltaT[p];
-        k.mu = populations.mu_vec[p];
-        k.tau_m = populations.tau_m[p];
-        k.sigma = populations.sigma_vec[p];
-        k.dt = dt;
-        k.sqrtDt = sqrtDt;
-        k.c = c;
-        k.lowerBound = kLowerBound;
+        decayChunk(state, populations, l0, n, config.dt);
+        const MembraneConstants k = membraneConstants(populations, p, config.dt, sqrtDt, c);
         updateChunk(state, l0, n, k, populations.tauref[p], t, source, scratch);
         l0 += n;
     }
