@@ -59,10 +59,12 @@ inline void drawStandardDeviates(GaussianSource<Uniform>& source, double* g, int
         for (int32_t q = 0; q < handed; ++q)
             g[k + q] = s.pairs[q];
         k += handed;
-        if (handed < 2 * use) {
-            // The last pair's second half waits for the next request.
+        if (use > 0) {
+            // X2 holds the last pair's second half, as randn leaves it; it
+            // waits for the next request when this block did not hand it out.
             source.X2 = s.U2[s.accepted[use - 1]] * s.mult[use - 1];
-            source.call = 1;
+            if (handed < 2 * use)
+                source.call = 1;
         }
         if (use == pairs && ahead) {
             const int32_t reached = s.accepted[use - 1] + 1;

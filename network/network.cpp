@@ -2,11 +2,16 @@
 
 #include <cassert>
 #include <cmath>
+#include <exception>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "gaussian_source_impl.h"
 #include "int32_arith.h"
 #include "deviate_block.h"
 #include "seeded_uniform.h"
+#include "step_barrier.h"
 #include "vector_passes.h"
 
 namespace {
@@ -350,6 +355,263 @@ bool runSteps(const SimConfig& config, const PopulationTable& populations,
     }
 }
 
+// ---- the same steps on several threads ------------------------------------
+//
+// The bits are those of runSteps for any number of threads: every operation
+// on a neuron is the same, and everything whose order matters stays serial
+// on the calling thread. A step goes in four phases, the threads meeting at
+// a barrier after each:
+//   A (all threads, each its own runs of neurons): the currents decay and
+//     the free neurons are listed and counted;
+//   B (calling thread): the step's deviates are assigned in neuron order,
+//     the polar attempts drawn and tested in order, and the accepted pairs
+//     published; the common deviate and the cached one come from them;
+//   C (all threads): each run takes its deviates from the published pairs
+//     (log, sqrt and divisions done here, with the same operands), then
+//     exp and the update;
+//   D (calling thread): the spike pass in neuron order, the slot advance,
+//     the stop tests.
+// No thread but the calling one touches the stream or the host.
+
+struct ParallelStep {
+    int32_t threads = 1;
+    std::vector<int32_t> runStart;         // runs of one population, at most kChunk long; one past the last
+    std::vector<int32_t> firstRunOf;       // thread w works on runs firstRunOf[w] .. firstRunOf[w+1]-1
+    std::vector<int32_t> freeCount;        // per run
+    std::vector<int64_t> firstDeviate;     // per run: index of its first deviate among the step's new ones
+    std::vector<int32_t> freeList;         // per neuron: offsets within its run
+    std::vector<unsigned char> isFree;     // per neuron
+    std::vector<double> U1, U2, W;         // the step's accepted attempts, in order
+    std::vector<StepScratch> scratch;      // per thread
+    double t = 0.0;
+    double c = 0.0;
+    bool quit = false;
+    StepBarrier barrier;
+};
+
+void setUpParallelStep(const SimConfig& config, const NetworkState& state, int32_t threads, ParallelStep& ps)
+{
+    ps.runStart.clear();
+    for (int32_t l0 = 0; l0 < config.Ntot;) {
+        ps.runStart.push_back(l0);
+        l0 += runLength(state.pop + l0, config.Ntot - l0 < kChunk ? config.Ntot - l0 : kChunk);
+    }
+    const int32_t runs = static_cast<int32_t>(ps.runStart.size());
+    ps.runStart.push_back(config.Ntot);
+    ps.threads = threads < runs ? threads : runs;
+    // Contiguous runs, about Ntot/threads neurons per thread.
+    ps.firstRunOf.assign(static_cast<size_t>(ps.threads) + 1, runs);
+    ps.firstRunOf[0] = 0;
+    int32_t w = 1;
+    for (int32_t r = 0; r < runs && w < ps.threads; ++r) {
+        if (static_cast<int64_t>(ps.runStart[r]) * ps.threads >= static_cast<int64_t>(w) * config.Ntot)
+            ps.firstRunOf[w++] = r;
+    }
+    ps.freeCount.assign(static_cast<size_t>(runs), 0);
+    ps.firstDeviate.assign(static_cast<size_t>(runs), 0);
+    ps.freeList.assign(static_cast<size_t>(config.Ntot), 0);
+    ps.isFree.assign(static_cast<size_t>(config.Ntot), 0);
+    const size_t pairs = static_cast<size_t>(config.Ntot) / 2 + 2;
+    ps.U1.assign(pairs, 0.0);
+    ps.U2.assign(pairs, 0.0);
+    ps.W.assign(pairs, 0.0);
+    ps.scratch.resize(static_cast<size_t>(ps.threads));
+    ps.barrier.parties = ps.threads;
+}
+
+// Phase A for thread w.
+void listFreeOfThread(NetworkState& state, const SimConfig& config, const PopulationTable& populations,
+                      ParallelStep& ps, int32_t w)
+{
+    for (int32_t r = ps.firstRunOf[w]; r < ps.firstRunOf[w + 1]; ++r) {
+        const int32_t l0 = ps.runStart[r];
+        const int32_t n = ps.runStart[r + 1] - l0;
+        decayChunk(state, populations, l0, n, config.dt);
+        const int32_t p = state.pop[l0];
+        ps.freeCount[r] = listFreeNeurons(state.lastSpike + l0, n, populations.tauref[p], ps.t,
+                                          ps.freeList.data() + l0, ps.isFree.data() + l0);
+    }
+}
+
+// mult of each of n accepted attempts, as randn forms it.
+void multipliersOf(const double* W, int32_t n, DeviateScratch& s)
+{
+    for (int32_t q = 0; q < n; ++q)
+        s.logW[q] = std::log(W[q]);
+    polarMultipliers(W, s.logW, n, s.mult);
+}
+
+// Phase C for thread w: each run's deviates from the published pairs, then
+// its update.
+void updateOfThread(NetworkState& state, const SimConfig& config, const PopulationTable& populations,
+                    double sqrtDt, ParallelStep& ps, int32_t w)
+{
+    StepScratch& s = ps.scratch[static_cast<size_t>(w)];
+    for (int32_t r = ps.firstRunOf[w]; r < ps.firstRunOf[w + 1]; ++r) {
+        const int32_t free = ps.freeCount[r];
+        if (free == 0)
+            continue;
+        const int32_t l0 = ps.runStart[r];
+        const int32_t n = ps.runStart[r + 1] - l0;
+        // Deviate d of the step's new ones is half d % 2 of pair d / 2.
+        const int64_t first = ps.firstDeviate[r];
+        const int64_t firstPair = first / 2;
+        const int32_t pairs = static_cast<int32_t>((first + free - 1) / 2 - firstPair + 1);
+        multipliersOf(ps.W.data() + firstPair, pairs, s.polar);
+        for (int32_t q = 0; q < pairs; ++q)
+            s.polar.accepted[q] = q;
+        polarPairs(ps.U1.data() + firstPair, ps.U2.data() + firstPair, s.polar.accepted, s.polar.mult, pairs,
+                   s.polar.pairs);
+        const double* deviates = s.polar.pairs + (first - 2 * firstPair);
+        const int32_t p = state.pop[l0];
+        const MembraneConstants k = membraneConstants(populations, p, config.dt, sqrtDt, ps.c);
+        updateFreeNeurons(state, l0, n, free, ps.freeList.data() + l0, ps.isFree.data() + l0, deviates, k, s);
+    }
+}
+
+// Accepted attempts 0 .. count-1 of the step into U1, U2, W, drawn exactly as
+// the serial step draws them.
+template <class Uniform>
+void drawAcceptedPairs(GaussianSource<Uniform>& source, int64_t count, ParallelStep& ps, DeviateScratch& s)
+{
+    const bool ahead = uniformHandsBack(source.uniform);
+    int64_t have = 0;
+    while (have < count) {
+        const int64_t remaining = count - have;
+        int64_t attempts = ahead ? remaining + remaining / 4 + 2 : remaining;
+        if (attempts > kMaxAttempts)
+            attempts = kMaxAttempts;
+        const int32_t block = static_cast<int32_t>(attempts);
+        drawUniformBlock(source.uniform, s.words, 2 * block);
+        polarCandidates(s.words, block, s.U1, s.U2, s.W);
+        const int32_t accepted = listAccepted(s.W, block, s.accepted);
+        const int32_t use = accepted < remaining ? accepted : static_cast<int32_t>(remaining);
+        for (int32_t q = 0; q < use; ++q) {
+            const int32_t a = s.accepted[q];
+            ps.U1[static_cast<size_t>(have + q)] = s.U1[a];
+            ps.U2[static_cast<size_t>(have + q)] = s.U2[a];
+            ps.W[static_cast<size_t>(have + q)] = s.W[a];
+        }
+        have += use;
+        if (have == count && ahead)
+            handBackUniforms(source.uniform, 2 * (block - (s.accepted[use - 1] + 1)));
+    }
+}
+
+// Phase B: the step's 1 + F deviates in serial order, as randn would hand
+// them out; returns the common one.
+template <class Uniform>
+double assignDeviates(GaussianSource<Uniform>& source, ParallelStep& ps)
+{
+    const bool cached = source.call == 1;
+    // New deviates: the common one unless it is the cached one, then the
+    // free neurons' in neuron order.
+    int64_t next = cached ? 0 : 1;
+    for (size_t r = 0; r < ps.freeCount.size(); ++r) {
+        ps.firstDeviate[r] = next;
+        next += ps.freeCount[r];
+    }
+    const int64_t pairs = (next + 1) / 2;
+    DeviateScratch& s = ps.scratch[0].polar;
+    drawAcceptedPairs(source, pairs, ps, s);
+    double gc;
+    if (cached) {
+        source.call = 0;
+        gc = source.X2 * 1.0 + 0.0;
+    } else {
+        multipliersOf(ps.W.data(), 1, s);
+        gc = (ps.U1[0] * s.mult[0]) * 1.0 + 0.0;
+    }
+    if (pairs > 0) {
+        // X2 holds the last pair's second half, as randn leaves it; it waits
+        // for the next request when the step did not use it.
+        multipliersOf(ps.W.data() + (pairs - 1), 1, s);
+        source.X2 = ps.U2[static_cast<size_t>(pairs - 1)] * s.mult[0];
+        if (next % 2 == 1)
+            source.call = 1;
+    }
+    return gc;
+}
+
+void workOnSteps(NetworkState& state, const SimConfig& config, const PopulationTable& populations,
+                 double sqrtDt, ParallelStep& ps, int32_t w)
+{
+    for (;;) {
+        arriveAndWait(ps.barrier);  // a step begins, or the run ends
+        if (ps.quit)
+            return;
+        listFreeOfThread(state, config, populations, ps, w);
+        arriveAndWait(ps.barrier);
+        arriveAndWait(ps.barrier);  // the deviates are assigned
+        updateOfThread(state, config, populations, sqrtDt, ps, w);
+        arriveAndWait(ps.barrier);
+    }
+}
+
+// runSteps on config.threads threads (Ntot > 0). Returns false when the host
+// asked to stop, as runSteps; throws only before the first step, when the
+// memory or the threads cannot be had.
+template <class Uniform>
+bool runStepsInParallel(const SimConfig& config, const PopulationTable& populations,
+                        const SynapseTable& synapses, GaussianSource<Uniform>& source, NetworkState& state,
+                        SimRun& run, SpikeRecord& record, int32_t lastStep)
+{
+    ParallelStep ps;
+    setUpParallelStep(config, state, config.threads, ps);
+    const double sqrtDt = std::sqrt(config.dt);
+    const double tburnCut = static_cast<double>(truncateToInt32(config.Tburn));
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<size_t>(ps.threads - 1));
+    auto endWorkers = [&] {
+        ps.quit = true;
+        arriveAndWait(ps.barrier);
+        for (std::thread& worker : workers)
+            worker.join();
+    };
+    try {
+        for (int32_t w = 1; w < ps.threads; ++w)
+            workers.emplace_back(workOnSteps, std::ref(state), std::cref(config), std::cref(populations), sqrtDt,
+                                 std::ref(ps), w);
+    } catch (...) {
+        // The threads that never started will not arrive: count them in.
+        ps.quit = true;
+        for (int32_t w = static_cast<int32_t>(workers.size()) + 1; w < ps.threads; ++w)
+            arriveInPlaceOf(ps.barrier);
+        arriveAndWait(ps.barrier);
+        for (std::thread& worker : workers)
+            worker.join();
+        throw;
+    }
+    DelayRing& ring = run.ring;
+    for (int32_t i = run.stepsDone + 1;; ++i) {
+        if (stopRequested(config)) {
+            endWorkers();
+            return false;
+        }
+        ps.t = static_cast<double>(i) * config.dt;
+        arriveAndWait(ps.barrier);
+        listFreeOfThread(state, config, populations, ps, 0);
+        arriveAndWait(ps.barrier);
+        const double gc = assignDeviates(source, ps);
+        ps.c = ((gc * config.sigma_common) * sqrtDt) / populations.tau_m[0];
+        arriveAndWait(ps.barrier);
+        updateOfThread(state, config, populations, sqrtDt, ps, 0);
+        arriveAndWait(ps.barrier);
+        spikePass(state, ring, record, synapses, populations, config, ps.t, tburnCut);
+        advanceSlot(ring);
+        run.stepsDone = i;
+        if (record.ns >= config.maxns || i == config.Nt) {
+            run.over = true;
+            endWorkers();
+            return true;
+        }
+        if (i == lastStep) {
+            endWorkers();
+            return true;
+        }
+    }
+}
+
 }  // namespace
 
 SimStatus beginNetworkRun(const SimConfig& config, const PopulationTable& populations,
@@ -385,7 +647,18 @@ SimStatus continueNetworkRun(const SimConfig& config, const PopulationTable& pop
     // Each piece holds the stream (rand()'s state, for the plug-in's source)
     // only while it runs: between pieces the host may draw itself.
     beginUniformSession(source.uniform);
-    const bool completed = runSteps(config, populations, synapses, source, work.state, run, result.record, lastStep);
+    bool completed = false;
+    bool inParallel = config.threads > 1 && config.Ntot > 0;
+    if (inParallel) {
+        try {
+            completed = runStepsInParallel(config, populations, synapses, source, work.state, run, result.record,
+                                           lastStep);
+        } catch (const std::exception&) {
+            inParallel = false;  // no memory or no threads: the same steps on this thread
+        }
+    }
+    if (!inParallel)
+        completed = runSteps(config, populations, synapses, source, work.state, run, result.record, lastStep);
     endUniformSession(source.uniform);
     return completed ? SimStatus::ok : SimStatus::interrupted;
 }

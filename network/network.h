@@ -27,6 +27,9 @@ struct SimConfig {
     // interrupts (Ctrl-C); read once per step. None: the run always goes to
     // its end.
     const volatile std::sig_atomic_t* stopRequest = nullptr;
+    // Threads a run may use, the calling one included; the results are the
+    // same bits for every count.
+    int32_t threads = 1;
 };
 
 // Per-population parameters (read-only), each array of Npop entries unless said.

@@ -13,3 +13,7 @@ template SimStatus simulateNetwork<ScriptedUniform>(const SimConfig&, const Popu
                                                     const SynapseTable&,
                                                     GaussianSource<ScriptedUniform>&,
                                                     SimWorkspace&, SimResult&);
+template SimStatus simulateNetwork<CountingUniform>(const SimConfig&, const PopulationTable&,
+                                                    const SynapseTable&,
+                                                    GaussianSource<CountingUniform>&,
+                                                    SimWorkspace&, SimResult&);

@@ -267,6 +267,10 @@ void expectStepByStepAgreement(const NetworkCase& c)
     // attempts included; an odd count leaves a deviate cached.
     EXPECT_EQ(source.uniform.draws, wordsForDeviates(script, e.deviates));
     EXPECT_EQ(source.call, static_cast<int32_t>(e.deviates % 2));
+    // X2 holds the second half of the last pair generated, used or not.
+    const size_t pairs = (e.deviates + 1) / 2;
+    ASSERT_GT(pairs, 0u);
+    EXPECT_EQ(source.X2, referenceDeviates(script, 2 * pairs)[2 * pairs - 1]);
 
     // A difference of one rounding in a step is damped by the leak and
     // may be gone by the end, so shorter runs are compared step by step.
@@ -393,6 +397,60 @@ TEST(SmallNetwork, ThresholdsOneUlpApartOnTheClimb)
         for (size_t l = 0; l < firstSpike.size(); ++l)
             ASSERT_EQ(firstSpike[l], edgeStep[l / perPopulation] * dt) << "neuron " << l;
     });
+}
+
+// Runs on several threads: the same bits as on one, for every count, with
+// a stream that takes words back and one that does not, in runs of many
+// populations and of one; short runs too, where the threads outnumber the
+// runs of neurons.
+TEST(SmallNetwork, EveryThreadCountGivesTheBitsOfOne)
+{
+    NetworkCase wide = smallNetworkCases().back();
+    wide.what = "2000 and 700 neurons, 30 steps";
+    wide.nE = 2000;
+    wide.nI = 700;
+    wide.Nt = 30;
+    std::vector<NetworkCase> cases = smallNetworkCases();
+    cases.push_back(wide);
+    for (const NetworkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        NetFixture one;
+        buildSmallNetwork(c, one);
+        auto oneSource = scriptedSource(longScript());
+        ASSERT_EQ(one.run(oneSource), SimStatus::ok);
+        GaussianSource<CountingUniform> oneCounting;
+        NetFixture oneAgain;
+        buildSmallNetwork(c, oneAgain);
+        ASSERT_EQ(oneAgain.run(oneCounting), SimStatus::ok);
+        for (int32_t threads : {2, 3, 4, 7}) {
+            SCOPED_TRACE(threads);
+            NetFixture many;
+            buildSmallNetwork(c, many);
+            many.config.threads = threads;
+            auto source = scriptedSource(longScript());
+            ASSERT_EQ(many.run(source), SimStatus::ok);
+            EXPECT_EQ(many.V, one.V);
+            EXPECT_EQ(many.Ie, one.Ie);
+            EXPECT_EQ(many.Ii, one.Ii);
+            EXPECT_EQ(many.lastSpike, one.lastSpike);
+            EXPECT_EQ(many.times, one.times);
+            EXPECT_EQ(many.ids, one.ids);
+            EXPECT_EQ(many.rates, one.rates);
+            EXPECT_EQ(source.uniform.draws, oneSource.uniform.draws);
+            EXPECT_EQ(source.call, oneSource.call);
+            EXPECT_EQ(source.X2, oneSource.X2);
+
+            NetFixture counted;
+            buildSmallNetwork(c, counted);
+            counted.config.threads = threads;
+            GaussianSource<CountingUniform> counting;
+            ASSERT_EQ(counted.run(counting), SimStatus::ok);
+            EXPECT_EQ(counted.V, oneAgain.V);
+            EXPECT_EQ(counted.times, oneAgain.times);
+            EXPECT_EQ(counting.uniform.draws, oneCounting.uniform.draws);
+            EXPECT_EQ(counting.X2, oneCounting.X2);
+        }
+    }
 }
 
 // The plug-in's source, drawing rand()'s words inline, against a script of
