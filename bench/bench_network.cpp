@@ -260,10 +260,12 @@ void runToday(benchmark::State& state, const NetworkCase* c)
     setCounters(state, f);
 }
 
-// build < 0: the processor's best, as the plug-in chooses it.
-void runBatched(benchmark::State& state, const NetworkCase* c, int build)
+// build < 0: the processor's best, as the plug-in chooses it; threads as
+// the option 'Threads' gives them.
+void runBatched(benchmark::State& state, const NetworkCase* c, int build, int threads)
 {
     NetworkFixture& f = fixture(*c);
+    f.config.threads = threads;
     const VectorBuild chosen = build < 0 ? bestVectorBuild() : static_cast<VectorBuild>(build);
     if (!selectVectorBuild(chosen)) {
         state.SkipWithError("this processor does not run that build");
@@ -281,6 +283,7 @@ void runBatched(benchmark::State& state, const NetworkCase* c, int build)
     }
     selectVectorBuild(bestVectorBuild());
     setCounters(state, f);
+    f.config.threads = 1;
 }
 
 // The floor: per neuron-step one exp() of the EIF term and one deviate, the
@@ -365,10 +368,18 @@ int registerAll()
     for (const NetworkCase& c : kNetworks) {
         const std::string name = c.name;
         benchmark::RegisterBenchmark((name + "/today").c_str(), runToday, &c)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((name + "/batched").c_str(), runBatched, &c, -1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "/batched").c_str(), runBatched, &c, -1, 1)->Unit(benchmark::kMillisecond);
         for (int b = 0; b < 3; ++b) {
-            benchmark::RegisterBenchmark((name + "/batched_" + kBuildNames[b]).c_str(), runBatched, &c, b)
+            benchmark::RegisterBenchmark((name + "/batched_" + kBuildNames[b]).c_str(), runBatched, &c, b, 1)
                 ->Unit(benchmark::kMillisecond);
+        }
+        // Wall time: the counter then shows the cost per neuron-step of the
+        // whole call, whatever the threads add up to.
+        for (int threads : {2, 4}) {
+            benchmark::RegisterBenchmark((name + "/batched_threads" + std::to_string(threads)).c_str(), runBatched, &c,
+                                         -1, threads)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
         }
         if (!c.coupled) {
             benchmark::RegisterBenchmark((name + "/floor").c_str(), runFloor, &c, true)->Unit(benchmark::kMillisecond);

@@ -9,8 +9,9 @@
 
 namespace {
 
-// About 10-50 microseconds of spinning before a thread sleeps.
-constexpr int32_t kSpins = 4000;
+// About 0.1 ms of spinning (a pause is some 100 cycles) before a thread
+// sleeps.
+constexpr int32_t kSpins = 2000;
 
 // True for the last arrival, which opens the barrier.
 bool arrive(StepBarrier& barrier, uint32_t generation)
