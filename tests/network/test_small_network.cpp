@@ -118,6 +118,8 @@ struct NetworkCase {
     int32_t nI = 1;  // neurons go through the update at once
     int32_t Nt = 600;
     double DeltaT = 0.0;  // 0: that of the scale (2 or 0.5)
+    bool oddValues = false;  // DeltaT, tau_m and taurise that are not powers of two,
+                             // so that a reciprocal in place of a division shows
 };
 
 const std::vector<int32_t>& smallNetworkScript()
@@ -212,9 +214,15 @@ void buildSmallNetwork(const NetworkCase& c, NetFixture& net)
     }
     if (c.DeltaT != 0.0)
         excitatory.DeltaT = c.DeltaT;
+    if (c.oddValues) {
+        excitatory.DeltaT = 1.7;
+        excitatory.tau_m = 10.7;
+        excitatory.taurise = 3.3;
+    }
     PopulationParams inhibitory = excitatory;
-    inhibitory.taurise = 5.0;
-    inhibitory.tau_m = 8.0;
+    inhibitory.taurise = c.oddValues ? 5.9 : 5.0;
+    inhibitory.tau_m = c.oddValues ? 7.9 : 8.0;
+    inhibitory.DeltaT = c.oddValues ? 1.3 : excitatory.DeltaT;
     inhibitory.mu = c.unitScale ? 1.25 : 25.0;
     inhibitory.tauDelay = 2;
     net.addPopulation(excitatory, c.nE);
@@ -236,6 +244,7 @@ const std::vector<NetworkCase>& smallNetworkCases()
         {"noise off", 1000, 0.0, 0.0, false},
         {"stops on a full record", 4, 2.0, 3.0, false},
         {"noisy, potentials of order 1", 1000, 0.3, 0.7, true},
+        {"noisy, values that are not powers of two", 1000, 2.0, 3.0, false, 2, 1, 600, 0.0, true},
         {"61 and 19 neurons, potentials of order 1", 100000, 0.3, 0.7, true, 61, 19, 200, 0.37},
     };
     return cases;

@@ -47,28 +47,10 @@ function valid_network()
   assert(rates, counted * 1000 / 90);
 end
 
+% Every size check with its message, and every class refusal, as the
+% description of the inputs that the gateway walks says.
 function each_size_check_has_its_message()
-  cases = {5,  zeros(3),         'Ncells should be Npopx1 or 1xNpop'; ...
-           7,  [1 2 3],          'rates should be 1xNtot or Ntotx1'; ...
-           8,  zeros(2, 1),      'p0 should be NpopxNpop'; ...
-           9,  zeros(1, 2),      'J should be NpopxNpop'; ...
-           10, [1 2 3],          'taurise should be 1xNpop or Npopx1'; ...
-           11, [1 2 3],          'tau_m should be 1xNpop or Npopx1'; ...
-           12, [1 2 3],          'EL should be 1xNpop or Npopx1'; ...
-           13, [1 2 3],          'vth should be 1xNpop or Npopx1'; ...
-           14, [1 2 3],          'vre should be 1xNpop or Npopx1'; ...
-           15, [1 2 3],          'tauref should be 1xNpop or Npopx1'; ...
-           16, [0 4 8 12],       'wind should be (Ntot+1)x1 or 1x(Ntot+1)'; ...
-           19, [0 2],            'pinds should be (Npop+1)x1 or 1x(Npop+1)'; ...
-           21, [1 2 3],          'mu_vec should be Npopx1 or 1xNpop'; ...
-           22, [1 2 3],          'sigma_vec should be Npopx1 or 1xNpop'; ...
-           23, [1 2 3],          'DeltaT should be Npopx1 or 1xNpop'; ...
-           24, [1 2 3],          'VT should be Npopx1 or 1xNpop'; ...
-           25, [1 2 3],          'tauDelay should be Npopx1 or 1xNpop'};
-  for k = 1:size(cases, 1)
-    a = with_input(base_args(), cases{k, 1}, cases{k, 2});
-    assert_error(@() eif_network(a{:}), 'eif_network:badSize', cases{k, 3});
-  end
+  assert_input_refusals('eif_network', base_args());
 end
 
 function lowest_bad_input_is_reported()
@@ -212,14 +194,23 @@ function generator_carries_over_between_calls()
 end
 
 % Only Ctrl-C stops a run. A child process that ends during the call sends
-% SIGCHLD, which Octave also notes; the run must go on to its end. (The run
-% lasts about a second, long enough for the child's 0.1 s, on any machine.)
+% SIGCHLD, which Octave also notes; the run must go on to its end. The child
+% writes the time just before it exits, so the case fails unless that time
+% lies inside the call (the run lasts about a second, against the child's
+% 0.1 s; a machine too slow for that makes the case fail, not pass).
 function other_signals_do_not_stop_a_run()
-  system('sleep 0.1', false, 'async');
+  stamp = [tempname() '.txt'];
+  cleanup = onCleanup(@() delete_if_there(stamp));
+  before = time();
+  system(sprintf('sleep 0.1; date +%%s.%%N > "%s"', stamp), false, 'async');
   [r, t, i] = eif_network(no_neuron_args(3e7){:});
+  after = time();
   assert(size(r), [1 0]);
   assert(t, zeros(1, 10));
   assert(i, zeros(1, 10));
+  assert(exist(stamp, 'file') == 2, 'the child had not ended when the call returned');
+  ended = str2double(fileread(stamp));
+  assert(ended > before && ended < after, 'the child did not end during the call');
 end
 
 function run_child(mode, file)
