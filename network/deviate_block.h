@@ -29,6 +29,16 @@ struct DeviateScratch {
     double pairs[2 * kMaxAttempts];
 };
 
+// Attempts to draw at once for `pairs` more pairs: with room for the one in
+// five that is rejected when the stream takes back what is left over, else
+// no more than certainly needed; at most kMaxAttempts. A single pair (the
+// common deviate of a step) is drawn without room, which costs no more.
+inline int32_t attemptsFor(int64_t pairs, bool ahead)
+{
+    const int64_t attempts = ahead && pairs > 1 ? pairs + pairs / 4 + 2 : pairs;
+    return static_cast<int32_t>(attempts < kMaxAttempts ? attempts : kMaxAttempts);
+}
+
 template <class Uniform>
 inline void drawStandardDeviates(GaussianSource<Uniform>& source, double* g, int32_t n, DeviateScratch& s)
 {
@@ -42,9 +52,7 @@ inline void drawStandardDeviates(GaussianSource<Uniform>& source, double* g, int
         // Pairs still to generate, each from at least one attempt. A stream
         // that cannot take words back is drawn no further than that.
         const int32_t pairs = (n - k + 1) / 2;
-        int32_t attempts = ahead ? pairs + pairs / 4 + 2 : pairs;
-        if (attempts > kMaxAttempts)
-            attempts = kMaxAttempts;
+        const int32_t attempts = attemptsFor(pairs, ahead);
         drawUniformBlock(source.uniform, s.words, 2 * attempts);
         polarCandidates(s.words, attempts, s.U1, s.U2, s.W);
         const int32_t acceptedCount = listAccepted(s.W, attempts, s.accepted);

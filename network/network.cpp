@@ -473,10 +473,7 @@ void drawAcceptedPairs(GaussianSource<Uniform>& source, int64_t count, ParallelS
     int64_t have = 0;
     while (have < count) {
         const int64_t remaining = count - have;
-        int64_t attempts = ahead ? remaining + remaining / 4 + 2 : remaining;
-        if (attempts > kMaxAttempts)
-            attempts = kMaxAttempts;
-        const int32_t block = static_cast<int32_t>(attempts);
+        const int32_t block = attemptsFor(remaining, ahead);
         drawUniformBlock(source.uniform, s.words, 2 * block);
         polarCandidates(s.words, block, s.U1, s.U2, s.W);
         const int32_t accepted = listAccepted(s.W, block, s.accepted);
