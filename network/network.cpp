@@ -262,33 +262,52 @@ void updateMembranes(NetworkState& state, const SimConfig& config,
     updateMembranesWith(state, config, populations, t, c, sqrtDt, source, scratch);
 }
 
+namespace {
+
+// Whether the spike pass has anything to do for the run l0 .. l0+n-1 of
+// population p: a neuron above its threshold or a delivery due.
+bool spikeWorkIn(const NetworkState& state, const DelayRing& ring, const PopulationTable& populations,
+                 int32_t l0, int32_t n, int32_t p)
+{
+    return spikeWorkInRun(state.V + l0, populations.vth[p],
+                          ring.flags + static_cast<int64_t>(l0) * ring.L + ring.slot, ring.L, n);
+}
+
+// The spike pass over the run l0 .. l0+n-1 of population p, neuron by neuron.
+void spikePassOfRun(NetworkState& state, DelayRing& ring, SpikeRecord& record, const SynapseTable& synapses,
+                    const PopulationTable& populations, const SimConfig& config, double t, double tburnCut,
+                    int32_t l0, int32_t n, int32_t p)
+{
+    const int32_t L = ring.L;
+    const int32_t slot = ring.slot;
+    for (int32_t m = l0; m < l0 + n; ++m) {
+        int32_t* neuronFlags = ring.flags + static_cast<int64_t>(m) * L;  // the L slots of m
+        if (record.ns < config.maxns && state.V[m] > populations.vth[p]) {
+            state.V[m] = populations.vre[p];
+            neuronFlags[dueSlot(slot, populations.tauDelay[p], L)] = 1;
+        }
+        if (neuronFlags[slot] == 1) {
+            neuronFlags[slot] = 0;
+            deliverSpike(state, record, synapses, populations, config, m, p, t, tburnCut);
+        }
+    }
+}
+
+}  // namespace
+
+// Runs of one population in which no neuron lies above the threshold and
+// none has a delivery due are passed over whole; the others go neuron by
+// neuron, in index order. (What a run's neurons do in the pass changes no
+// other run's potentials or flags.)
 void spikePass(NetworkState& state, DelayRing& ring, SpikeRecord& record,
                const SynapseTable& synapses, const PopulationTable& populations,
                const SimConfig& config, double t, double tburnCut)
 {
-    const int32_t L = ring.L;
-    const int32_t slot = ring.slot;
-    // Runs of one population in which no neuron lies above the threshold and
-    // none has a delivery due are passed over whole; the others go neuron by
-    // neuron, in index order.
     for (int32_t l0 = 0; l0 < config.Ntot;) {
         const int32_t n = runLength(state.pop + l0, config.Ntot - l0 < kChunk ? config.Ntot - l0 : kChunk);
         const int32_t p = state.pop[l0];
-        if (!spikeWorkInRun(state.V + l0, populations.vth[p], ring.flags + static_cast<int64_t>(l0) * L + slot, L, n)) {
-            l0 += n;
-            continue;
-        }
-        for (int32_t m = l0; m < l0 + n; ++m) {
-            int32_t* neuronFlags = ring.flags + static_cast<int64_t>(m) * L;  // the L slots of m
-            if (record.ns < config.maxns && state.V[m] > populations.vth[p]) {
-                state.V[m] = populations.vre[p];
-                neuronFlags[dueSlot(slot, populations.tauDelay[p], L)] = 1;
-            }
-            if (neuronFlags[slot] == 1) {
-                neuronFlags[slot] = 0;
-                deliverSpike(state, record, synapses, populations, config, m, p, t, tburnCut);
-            }
-        }
+        if (spikeWorkIn(state, ring, populations, l0, n, p))
+            spikePassOfRun(state, ring, record, synapses, populations, config, t, tburnCut, l0, n, p);
         l0 += n;
     }
 }
@@ -363,9 +382,10 @@ bool runSteps(const SimConfig& config, const PopulationTable& populations,
 //     published; the common deviate and the cached one come from them;
 //   C (all threads): each run takes its deviates from the published pairs
 //     (log, sqrt and divisions done here, with the same operands), then
-//     exp and the update;
-//   D (calling thread): the spike pass in neuron order, the slot advance,
-//     the stop tests.
+//     exp and the update, and notes whether the spike pass has anything to
+//     do in it;
+//   D (calling thread): the spike pass in neuron order over the runs that
+//     have, the slot advance, the stop tests.
 // No thread but the calling one touches the stream or the host.
 
 struct ParallelStep {
@@ -377,6 +397,7 @@ struct ParallelStep {
     std::vector<int32_t> freeList;         // per neuron: offsets within its run
     std::vector<unsigned char> isFree;     // per neuron
     std::vector<double> U1, U2, W;         // the step's accepted attempts, in order
+    std::vector<unsigned char> spikeWork;  // per run: the spike pass has something to do
     std::vector<StepScratch> scratch;      // per thread
     double t = 0.0;
     double c = 0.0;
@@ -403,6 +424,7 @@ void setUpParallelStep(const SimConfig& config, const NetworkState& state, int32
             ps.firstRunOf[w++] = r;
     }
     ps.freeCount.assign(static_cast<size_t>(runs), 0);
+    ps.spikeWork.assign(static_cast<size_t>(runs), 0);
     ps.firstDeviate.assign(static_cast<size_t>(runs), 0);
     ps.freeList.assign(static_cast<size_t>(config.Ntot), 0);
     ps.isFree.assign(static_cast<size_t>(config.Ntot), 0);
@@ -439,15 +461,17 @@ void multipliersOf(const double* W, int32_t n, DeviateScratch& s)
 // Phase C for thread w: each run's deviates from the published pairs, then
 // its update.
 void updateOfThread(NetworkState& state, const SimConfig& config, const PopulationTable& populations,
-                    double sqrtDt, ParallelStep& ps, int32_t w)
+                    double sqrtDt, const DelayRing& ring, ParallelStep& ps, int32_t w)
 {
     StepScratch& s = ps.scratch[static_cast<size_t>(w)];
     for (int32_t r = ps.firstRunOf[w]; r < ps.firstRunOf[w + 1]; ++r) {
         const int32_t free = ps.freeCount[r];
-        if (free == 0)
-            continue;
         const int32_t l0 = ps.runStart[r];
         const int32_t n = ps.runStart[r + 1] - l0;
+        if (free == 0) {
+            ps.spikeWork[r] = spikeWorkIn(state, ring, populations, l0, n, state.pop[l0]);
+            continue;
+        }
         // Deviate d of the step's new ones is half d % 2 of pair d / 2.
         const int64_t first = ps.firstDeviate[r];
         const int64_t firstPair = first / 2;
@@ -461,6 +485,22 @@ void updateOfThread(NetworkState& state, const SimConfig& config, const Populati
         const int32_t p = state.pop[l0];
         const MembraneConstants k = membraneConstants(populations, p, config.dt, sqrtDt, ps.c);
         updateFreeNeurons(state, l0, n, free, ps.freeList.data() + l0, ps.isFree.data() + l0, deviates, k, s);
+        ps.spikeWork[r] = spikeWorkIn(state, ring, populations, l0, n, p);
+    }
+}
+
+// Phase D: the spike pass over the runs that have something to do.
+void spikePassOverRuns(NetworkState& state, DelayRing& ring, SpikeRecord& record, const SynapseTable& synapses,
+                       const PopulationTable& populations, const SimConfig& config, double tburnCut,
+                       const ParallelStep& ps)
+{
+    const int32_t runs = static_cast<int32_t>(ps.spikeWork.size());
+    for (int32_t r = 0; r < runs; ++r) {
+        if (!ps.spikeWork[r])
+            continue;
+        const int32_t l0 = ps.runStart[r];
+        spikePassOfRun(state, ring, record, synapses, populations, config, ps.t, tburnCut, l0,
+                       ps.runStart[r + 1] - l0, state.pop[l0]);
     }
 }
 
@@ -526,7 +566,7 @@ double assignDeviates(GaussianSource<Uniform>& source, ParallelStep& ps)
 }
 
 void workOnSteps(NetworkState& state, const SimConfig& config, const PopulationTable& populations,
-                 double sqrtDt, ParallelStep& ps, int32_t w)
+                 double sqrtDt, const DelayRing& ring, ParallelStep& ps, int32_t w)
 {
     for (;;) {
         arriveAndWait(ps.barrier);  // a step begins, or the run ends
@@ -535,7 +575,7 @@ void workOnSteps(NetworkState& state, const SimConfig& config, const PopulationT
         listFreeOfThread(state, config, populations, ps, w);
         arriveAndWait(ps.barrier);
         arriveAndWait(ps.barrier);  // the deviates are assigned
-        updateOfThread(state, config, populations, sqrtDt, ps, w);
+        updateOfThread(state, config, populations, sqrtDt, ring, ps, w);
         arriveAndWait(ps.barrier);
     }
 }
@@ -563,7 +603,7 @@ bool runStepsInParallel(const SimConfig& config, const PopulationTable& populati
     try {
         for (int32_t w = 1; w < ps.threads; ++w)
             workers.emplace_back(workOnSteps, std::ref(state), std::cref(config), std::cref(populations), sqrtDt,
-                                 std::ref(ps), w);
+                                 std::cref(run.ring), std::ref(ps), w);
     } catch (...) {
         // The threads that never started will not arrive: count them in.
         ps.quit = true;
@@ -587,9 +627,9 @@ bool runStepsInParallel(const SimConfig& config, const PopulationTable& populati
         const double gc = assignDeviates(source, ps);
         ps.c = ((gc * config.sigma_common) * sqrtDt) / populations.tau_m[0];
         arriveAndWait(ps.barrier);
-        updateOfThread(state, config, populations, sqrtDt, ps, 0);
+        updateOfThread(state, config, populations, sqrtDt, ring, ps, 0);
         arriveAndWait(ps.barrier);
-        spikePass(state, ring, record, synapses, populations, config, ps.t, tburnCut);
+        spikePassOverRuns(state, ring, record, synapses, populations, config, tburnCut, ps);
         advanceSlot(ring);
         run.stepsDone = i;
         if (record.ns >= config.maxns || i == config.Nt) {
