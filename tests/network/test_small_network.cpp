@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <cmath>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -460,6 +463,29 @@ TEST(SmallNetwork, EveryThreadCountGivesTheBitsOfOne)
             EXPECT_EQ(counting.X2, oneCounting.X2);
         }
     }
+}
+
+// Ctrl-C during a run on several threads: the run ends before its next step
+// and every thread is joined (else this test would not end). The flag is
+// raised from another thread while the run goes on.
+TEST(SmallNetwork, StopRequestEndsARunOnSeveralThreads)
+{
+    NetFixture net;
+    net.addPopulation(PopulationParams{}, 3000);  // quiet: no spike fills the record
+    net.config.Nt = 100000000;
+    net.config.maxns = 10;
+    net.config.threads = 4;
+    volatile std::sig_atomic_t flag = 0;
+    net.config.stopRequest = &flag;
+    std::thread raiser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        flag = 1;
+    });
+    GaussianSource<CountingUniform> source;
+    const SimStatus status = net.run(source);
+    raiser.join();
+    EXPECT_EQ(status, SimStatus::interrupted);
+    EXPECT_GT(source.uniform.draws, 0);
 }
 
 // The plug-in's source, drawing rand()'s words inline, against a script of
