@@ -373,13 +373,18 @@ bool runSteps(const SimConfig& config, const PopulationTable& populations,
 //
 // The bits are those of runSteps for any number of threads: every operation
 // on a neuron is the same, and everything whose order matters stays serial
-// on the calling thread. A step goes in four phases, the threads meeting at
+// on the calling thread. A step goes in these phases, the threads meeting at
 // a barrier after each:
 //   A (all threads, each its own runs of neurons): the currents decay and
 //     the free neurons are listed and counted;
 //   B (calling thread): the step's deviates are assigned in neuron order,
-//     the polar attempts drawn and tested in order, and the accepted pairs
-//     published; the common deviate and the cached one come from them;
+//     and the words of one polar attempt per pair the step needs are drawn
+//     (a pair takes at least one attempt, so none of them is drawn too far);
+//   B' (all threads, each a slice of those attempts): the attempts are
+//     formed and tested, and the accepted ones kept in order in the slice;
+//   B'' (calling thread): the pairs still missing are drawn and tested in
+//     order, as the serial step draws them; the common deviate and the
+//     cached one come from the accepted pairs;
 //   C (all threads): each run takes its deviates from the published pairs
 //     (log, sqrt and divisions done here, with the same operands), then
 //     exp and the update, and notes whether the spike pass has anything to
@@ -396,7 +401,17 @@ struct ParallelStep {
     std::vector<int64_t> firstDeviate;     // per run: index of its first deviate among the step's new ones
     std::vector<int32_t> freeList;         // per neuron: offsets within its run
     std::vector<unsigned char> isFree;     // per neuron
-    std::vector<double> U1, U2, W;         // the step's accepted attempts, in order
+    std::vector<int32_t> words;            // the words of the first attempts, two per attempt
+    int64_t newDeviates = 0;               // of the step, after the cached one
+    int64_t firstAttempts = 0;             // one per pair of the step
+    std::vector<int64_t> sliceAccepted;    // per thread: accepted attempts of its slice
+    // The step's accepted attempts, in order, in pieces: piece k holds
+    // accepted attempts pieceFirst[k] .. pieceFirst[k+1]-1 from piecePos[k]
+    // of U1, U2, W on. The slices of the first attempts keep theirs from
+    // where the slice begins; the pairs drawn after them follow tailPos.
+    std::vector<int64_t> pieceFirst, piecePos;
+    int64_t tailPos = 0;
+    std::vector<double> U1, U2, W;
     std::vector<unsigned char> spikeWork;  // per run: the spike pass has something to do
     std::vector<StepScratch> scratch;      // per thread
     double t = 0.0;
@@ -429,9 +444,14 @@ void setUpParallelStep(const SimConfig& config, const NetworkState& state, int32
     ps.freeList.assign(static_cast<size_t>(config.Ntot), 0);
     ps.isFree.assign(static_cast<size_t>(config.Ntot), 0);
     const size_t pairs = static_cast<size_t>(config.Ntot) / 2 + 2;
-    ps.U1.assign(pairs, 0.0);
-    ps.U2.assign(pairs, 0.0);
-    ps.W.assign(pairs, 0.0);
+    ps.words.assign(2 * pairs, 0);
+    ps.tailPos = static_cast<int64_t>(pairs);
+    ps.U1.assign(2 * pairs, 0.0);
+    ps.U2.assign(2 * pairs, 0.0);
+    ps.W.assign(2 * pairs, 0.0);
+    ps.sliceAccepted.assign(static_cast<size_t>(ps.threads), 0);
+    ps.pieceFirst.assign(static_cast<size_t>(ps.threads) + 2, 0);
+    ps.piecePos.assign(static_cast<size_t>(ps.threads) + 1, 0);
     ps.scratch.resize(static_cast<size_t>(ps.threads));
     ps.barrier.parties = ps.threads;
 }
@@ -458,6 +478,50 @@ void multipliersOf(const double* W, int32_t n, DeviateScratch& s)
     polarMultipliers(W, s.logW, n, s.mult);
 }
 
+// First of the first attempts in the slice of thread w.
+int64_t sliceBegin(const ParallelStep& ps, int32_t w)
+{
+    return ps.firstAttempts * w / ps.threads;
+}
+
+// Phase B' for thread w: its slice of the first attempts formed and tested,
+// the accepted ones kept in order from the slice's beginning on.
+void testFirstAttemptsOfThread(ParallelStep& ps, int32_t w)
+{
+    DeviateScratch& s = ps.scratch[static_cast<size_t>(w)].polar;
+    const int64_t begin = sliceBegin(ps, w);
+    const int64_t end = sliceBegin(ps, w + 1);
+    int64_t kept = begin;
+    for (int64_t a = begin; a < end; a += kMaxAttempts) {
+        const int32_t block = static_cast<int32_t>(end - a < kMaxAttempts ? end - a : kMaxAttempts);
+        polarCandidates(ps.words.data() + 2 * a, block, s.U1, s.U2, s.W);
+        const int32_t accepted = listAccepted(s.W, block, s.accepted);
+        for (int32_t q = 0; q < accepted; ++q) {
+            const int32_t b = s.accepted[q];
+            ps.U1[static_cast<size_t>(kept + q)] = s.U1[b];
+            ps.U2[static_cast<size_t>(kept + q)] = s.U2[b];
+            ps.W[static_cast<size_t>(kept + q)] = s.W[b];
+        }
+        kept += accepted;
+    }
+    ps.sliceAccepted[static_cast<size_t>(w)] = kept - begin;
+}
+
+// Accepted attempts first .. first+n-1 of the step into U1, U2, W.
+void gatherAccepted(const ParallelStep& ps, int64_t first, int32_t n, double* U1, double* U2, double* W)
+{
+    size_t k = 0;
+    for (int32_t q = 0; q < n; ++q) {
+        const int64_t d = first + q;
+        while (d >= ps.pieceFirst[k + 1])
+            ++k;
+        const size_t at = static_cast<size_t>(ps.piecePos[k] + (d - ps.pieceFirst[k]));
+        U1[q] = ps.U1[at];
+        U2[q] = ps.U2[at];
+        W[q] = ps.W[at];
+    }
+}
+
 // Phase C for thread w: each run's deviates from the published pairs, then
 // its update.
 void updateOfThread(NetworkState& state, const SimConfig& config, const PopulationTable& populations,
@@ -476,11 +540,11 @@ void updateOfThread(NetworkState& state, const SimConfig& config, const Populati
         const int64_t first = ps.firstDeviate[r];
         const int64_t firstPair = first / 2;
         const int32_t pairs = static_cast<int32_t>((first + free - 1) / 2 - firstPair + 1);
-        multipliersOf(ps.W.data() + firstPair, pairs, s.polar);
+        gatherAccepted(ps, firstPair, pairs, s.polar.U1, s.polar.U2, s.polar.W);
+        multipliersOf(s.polar.W, pairs, s.polar);
         for (int32_t q = 0; q < pairs; ++q)
             s.polar.accepted[q] = q;
-        polarPairs(ps.U1.data() + firstPair, ps.U2.data() + firstPair, s.polar.accepted, s.polar.mult, pairs,
-                   s.polar.pairs);
+        polarPairs(s.polar.U1, s.polar.U2, s.polar.accepted, s.polar.mult, pairs, s.polar.pairs);
         const double* deviates = s.polar.pairs + (first - 2 * firstPair);
         const int32_t p = state.pop[l0];
         const MembraneConstants k = membraneConstants(populations, p, config.dt, sqrtDt, ps.c);
@@ -504,13 +568,14 @@ void spikePassOverRuns(NetworkState& state, DelayRing& ring, SpikeRecord& record
     }
 }
 
-// Accepted attempts 0 .. count-1 of the step into U1, U2, W, drawn exactly as
-// the serial step draws them.
+// Accepted attempts have .. count-1 of the step into U1, U2, W from tailPos
+// on, drawn exactly as the serial step draws them.
 template <class Uniform>
-void drawAcceptedPairs(GaussianSource<Uniform>& source, int64_t count, ParallelStep& ps, DeviateScratch& s)
+void drawAcceptedPairs(GaussianSource<Uniform>& source, int64_t have, int64_t count, ParallelStep& ps,
+                       DeviateScratch& s)
 {
     const bool ahead = uniformHandsBack(source.uniform);
-    int64_t have = 0;
+    const int64_t to = ps.tailPos - have;
     while (have < count) {
         const int64_t remaining = count - have;
         const int32_t block = attemptsFor(remaining, ahead);
@@ -520,9 +585,9 @@ void drawAcceptedPairs(GaussianSource<Uniform>& source, int64_t count, ParallelS
         const int32_t use = accepted < remaining ? accepted : static_cast<int32_t>(remaining);
         for (int32_t q = 0; q < use; ++q) {
             const int32_t a = s.accepted[q];
-            ps.U1[static_cast<size_t>(have + q)] = s.U1[a];
-            ps.U2[static_cast<size_t>(have + q)] = s.U2[a];
-            ps.W[static_cast<size_t>(have + q)] = s.W[a];
+            ps.U1[static_cast<size_t>(to + have + q)] = s.U1[a];
+            ps.U2[static_cast<size_t>(to + have + q)] = s.U2[a];
+            ps.W[static_cast<size_t>(to + have + q)] = s.W[a];
         }
         have += use;
         if (have == count && ahead)
@@ -530,36 +595,60 @@ void drawAcceptedPairs(GaussianSource<Uniform>& source, int64_t count, ParallelS
     }
 }
 
-// Phase B: the step's 1 + F deviates in serial order, as randn would hand
-// them out; returns the common one.
+// Phase B: where each run's deviates begin among the step's new ones (the
+// common deviate unless it is the cached one, then the free neurons' in
+// neuron order), and the words of the first attempts, one per pair.
 template <class Uniform>
-double assignDeviates(GaussianSource<Uniform>& source, ParallelStep& ps)
+void drawFirstAttempts(GaussianSource<Uniform>& source, ParallelStep& ps)
 {
-    const bool cached = source.call == 1;
-    // New deviates: the common one unless it is the cached one, then the
-    // free neurons' in neuron order.
-    int64_t next = cached ? 0 : 1;
+    int64_t next = source.call == 1 ? 0 : 1;
     for (size_t r = 0; r < ps.freeCount.size(); ++r) {
         ps.firstDeviate[r] = next;
         next += ps.freeCount[r];
     }
-    const int64_t pairs = (next + 1) / 2;
+    ps.newDeviates = next;
+    ps.firstAttempts = (next + 1) / 2;
+    const int64_t words = 2 * ps.firstAttempts;
+    constexpr int64_t kWordBlock = 1 << 20;
+    for (int64_t k = 0; k < words; k += kWordBlock)
+        drawUniformBlock(source.uniform, ps.words.data() + k,
+                         static_cast<int32_t>(words - k < kWordBlock ? words - k : kWordBlock));
+}
+
+// Phase B'': the pairs still missing after the first attempts, then the
+// common deviate (returned) and the cached one, as randn would hand them out.
+template <class Uniform>
+double finishDeviates(GaussianSource<Uniform>& source, ParallelStep& ps)
+{
+    const bool cached = source.call == 1;
+    const int64_t pairs = ps.firstAttempts;
+    int64_t have = 0;
+    for (int32_t w = 0; w < ps.threads; ++w) {
+        ps.pieceFirst[static_cast<size_t>(w)] = have;
+        ps.piecePos[static_cast<size_t>(w)] = sliceBegin(ps, w);
+        have += ps.sliceAccepted[static_cast<size_t>(w)];
+    }
+    ps.pieceFirst[static_cast<size_t>(ps.threads)] = have;
+    ps.piecePos[static_cast<size_t>(ps.threads)] = ps.tailPos;
+    ps.pieceFirst[static_cast<size_t>(ps.threads) + 1] = pairs;
     DeviateScratch& s = ps.scratch[0].polar;
-    drawAcceptedPairs(source, pairs, ps, s);
+    drawAcceptedPairs(source, have, pairs, ps, s);
     double gc;
     if (cached) {
         source.call = 0;
         gc = source.X2 * 1.0 + 0.0;
     } else {
-        multipliersOf(ps.W.data(), 1, s);
-        gc = (ps.U1[0] * s.mult[0]) * 1.0 + 0.0;
+        gatherAccepted(ps, 0, 1, s.U1, s.U2, s.W);
+        multipliersOf(s.W, 1, s);
+        gc = (s.U1[0] * s.mult[0]) * 1.0 + 0.0;
     }
     if (pairs > 0) {
         // X2 holds the last pair's second half, as randn leaves it; it waits
         // for the next request when the step did not use it.
-        multipliersOf(ps.W.data() + (pairs - 1), 1, s);
-        source.X2 = ps.U2[static_cast<size_t>(pairs - 1)] * s.mult[0];
-        if (next % 2 == 1)
+        gatherAccepted(ps, pairs - 1, 1, s.U1, s.U2, s.W);
+        multipliersOf(s.W, 1, s);
+        source.X2 = s.U2[0] * s.mult[0];
+        if (ps.newDeviates % 2 == 1)
             source.call = 1;
     }
     return gc;
@@ -573,6 +662,9 @@ void workOnSteps(NetworkState& state, const SimConfig& config, const PopulationT
         if (ps.quit)
             return;
         listFreeOfThread(state, config, populations, ps, w);
+        arriveAndWait(ps.barrier);
+        arriveAndWait(ps.barrier);  // the first attempts are drawn
+        testFirstAttemptsOfThread(ps, w);
         arriveAndWait(ps.barrier);
         arriveAndWait(ps.barrier);  // the deviates are assigned
         updateOfThread(state, config, populations, sqrtDt, ring, ps, w);
@@ -624,7 +716,11 @@ bool runStepsInParallel(const SimConfig& config, const PopulationTable& populati
         arriveAndWait(ps.barrier);
         listFreeOfThread(state, config, populations, ps, 0);
         arriveAndWait(ps.barrier);
-        const double gc = assignDeviates(source, ps);
+        drawFirstAttempts(source, ps);
+        arriveAndWait(ps.barrier);
+        testFirstAttemptsOfThread(ps, 0);
+        arriveAndWait(ps.barrier);
+        const double gc = finishDeviates(source, ps);
         ps.c = ((gc * config.sigma_common) * sqrtDt) / populations.tau_m[0];
         arriveAndWait(ps.barrier);
         updateOfThread(state, config, populations, sqrtDt, ring, ps, 0);
