@@ -1,5 +1,7 @@
 #include "network.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <exception>
@@ -377,13 +379,16 @@ bool runSteps(const SimConfig& config, const PopulationTable& populations,
 // a barrier after each:
 //   A (all threads, each its own runs of neurons): the currents decay and
 //     the free neurons are listed and counted;
-//   B (calling thread): the step's deviates are assigned in neuron order,
-//     and the words of one polar attempt per pair the step needs are drawn
-//     (a pair takes at least one attempt, so none of them is drawn too far);
-//   B' (all threads, each a slice of those attempts): the attempts are
-//     formed and tested, and the accepted ones kept in order in the slice;
-//   B'' (calling thread): the pairs still missing are drawn and tested in
-//     order, as the serial step draws them; the common deviate and the
+//   B (calling thread, with B'): the step's deviates are assigned in neuron
+//     order, and the words of one polar attempt per pair still missing are
+//     drawn (a pair takes at least one attempt, so none of them is drawn too
+//     far), block after block;
+//   B' (the other threads right behind the calling thread, which joins in
+//     when it has drawn them all): the attempts of a block are formed and
+//     tested, and the accepted ones kept in order at the block's place; B
+//     and B' again while many pairs are missing;
+//   B'' (calling thread): the few pairs still missing are drawn and tested
+//     in order, as the serial step draws them; the common deviate and the
 //     cached one come from the accepted pairs;
 //   C (all threads): each run takes its deviates from the published pairs
 //     (log, sqrt and divisions done here, with the same operands), then
@@ -392,6 +397,11 @@ bool runSteps(const SimConfig& config, const PopulationTable& populations,
 //   D (calling thread): the spike pass in neuron order over the runs that
 //     have, the slot advance, the stop tests.
 // No thread but the calling one touches the stream or the host.
+
+// Rounds of attempts on all threads in a step, while at least
+// kMinRoundAttempts pairs are missing; fewer go on the calling thread.
+constexpr int32_t kMaxRounds = 4;
+constexpr int64_t kMinRoundAttempts = 1024;
 
 struct ParallelStep {
     int32_t threads = 1;
@@ -403,14 +413,20 @@ struct ParallelStep {
     std::vector<unsigned char> isFree;     // per neuron
     std::vector<int32_t> words;            // the words of the first attempts, two per attempt
     int64_t newDeviates = 0;               // of the step, after the cached one
-    int64_t firstAttempts = 0;             // one per pair of the step
-    std::vector<int64_t> sliceAccepted;    // per thread: accepted attempts of its slice
+    int64_t pairs = 0;                     // of the step
+    int64_t roundAttempts = 0;             // of this round of attempts; 0: no more rounds
+    int64_t roundBase = 0;                 // where this round's attempts go in U1, U2, W
+    int32_t rounds = 0;                    // of the step so far
+    int64_t attemptRoom = 0;               // room in U1, U2, W for the rounds' attempts
+    std::atomic<int64_t> wordsReady{0};    // words of this round drawn so far
+    std::atomic<int64_t> nextBlock{0};     // of this round, the next one no thread has taken
+    std::vector<int32_t> blockAccepted;    // per block of this round: accepted attempts
     // The step's accepted attempts, in order, in pieces: piece k holds
     // accepted attempts pieceFirst[k] .. pieceFirst[k+1]-1 from piecePos[k]
-    // of U1, U2, W on. The slices of the first attempts keep theirs from
-    // where the slice begins; the pairs drawn after them follow tailPos.
+    // of U1, U2, W on. A round's blocks keep theirs from where the block
+    // begins; the last piece, drawn on the calling thread, follows them.
     std::vector<int64_t> pieceFirst, piecePos;
-    int64_t tailPos = 0;
+    int32_t pieces = 0;
     std::vector<double> U1, U2, W;
     std::vector<unsigned char> spikeWork;  // per run: the spike pass has something to do
     std::vector<StepScratch> scratch;      // per thread
@@ -445,13 +461,15 @@ void setUpParallelStep(const SimConfig& config, const NetworkState& state, int32
     ps.isFree.assign(static_cast<size_t>(config.Ntot), 0);
     const size_t pairs = static_cast<size_t>(config.Ntot) / 2 + 2;
     ps.words.assign(2 * pairs, 0);
-    ps.tailPos = static_cast<int64_t>(pairs);
-    ps.U1.assign(2 * pairs, 0.0);
-    ps.U2.assign(2 * pairs, 0.0);
-    ps.W.assign(2 * pairs, 0.0);
-    ps.sliceAccepted.assign(static_cast<size_t>(ps.threads), 0);
-    ps.pieceFirst.assign(static_cast<size_t>(ps.threads) + 2, 0);
-    ps.piecePos.assign(static_cast<size_t>(ps.threads) + 1, 0);
+    ps.attemptRoom = 2 * static_cast<int64_t>(pairs);
+    ps.U1.assign(3 * pairs, 0.0);
+    ps.U2.assign(3 * pairs, 0.0);
+    ps.W.assign(3 * pairs, 0.0);
+    const size_t blocks = pairs / kMaxAttempts + 1;
+    ps.blockAccepted.assign(blocks, 0);
+    const size_t pieces = static_cast<size_t>(ps.attemptRoom) / kMaxAttempts + kMaxRounds + 2;
+    ps.pieceFirst.assign(pieces + 1, 0);
+    ps.piecePos.assign(pieces, 0);
     ps.scratch.resize(static_cast<size_t>(ps.threads));
     ps.barrier.parties = ps.threads;
 }
@@ -478,39 +496,56 @@ void multipliersOf(const double* W, int32_t n, DeviateScratch& s)
     polarMultipliers(W, s.logW, n, s.mult);
 }
 
-// First of the first attempts in the slice of thread w.
-int64_t sliceBegin(const ParallelStep& ps, int32_t w)
+// Blocks of kMaxAttempts attempts in this round.
+int64_t roundBlocks(const ParallelStep& ps)
 {
-    return ps.firstAttempts * w / ps.threads;
+    return (ps.roundAttempts + kMaxAttempts - 1) / kMaxAttempts;
 }
 
-// Phase B' for thread w: its slice of the first attempts formed and tested,
-// the accepted ones kept in order from the slice's beginning on.
-void testFirstAttemptsOfThread(ParallelStep& ps, int32_t w)
+// Waits until the calling thread has drawn the first `words` words of the
+// round; it is drawing them now.
+void awaitWords(const ParallelStep& ps, int64_t words)
+{
+    for (int32_t spin = 1; ps.wordsReady.load(std::memory_order_acquire) < words; ++spin) {
+        if (spin % 1024 == 0)
+            std::this_thread::yield();
+    }
+}
+
+// Phase B' for thread w: blocks of the round's attempts, the next one not
+// yet taken each time, formed and tested as their words come, the accepted
+// ones of each kept in order from the block's beginning on. The calling
+// thread joins in once it has drawn every word.
+void testAttemptsOfThread(ParallelStep& ps, int32_t w)
 {
     DeviateScratch& s = ps.scratch[static_cast<size_t>(w)].polar;
-    const int64_t begin = sliceBegin(ps, w);
-    const int64_t end = sliceBegin(ps, w + 1);
-    int64_t kept = begin;
-    for (int64_t a = begin; a < end; a += kMaxAttempts) {
-        const int32_t block = static_cast<int32_t>(end - a < kMaxAttempts ? end - a : kMaxAttempts);
-        polarCandidates(ps.words.data() + 2 * a, block, s.U1, s.U2, s.W);
-        const int32_t accepted = listAccepted(s.W, block, s.accepted);
+    const int64_t blocks = roundBlocks(ps);
+    for (;;) {
+        const int64_t b = ps.nextBlock.fetch_add(1, std::memory_order_relaxed);
+        if (b >= blocks)
+            break;
+        const int64_t a = b * kMaxAttempts;
+        const int32_t n = static_cast<int32_t>(ps.roundAttempts - a < kMaxAttempts ? ps.roundAttempts - a
+                                                                                    : kMaxAttempts);
+        awaitWords(ps, 2 * (a + n));
+        polarCandidates(ps.words.data() + 2 * a, n, s.U1, s.U2, s.W);
+        const int32_t accepted = listAccepted(s.W, n, s.accepted);
+        const int64_t kept = ps.roundBase + a;
         for (int32_t q = 0; q < accepted; ++q) {
-            const int32_t b = s.accepted[q];
-            ps.U1[static_cast<size_t>(kept + q)] = s.U1[b];
-            ps.U2[static_cast<size_t>(kept + q)] = s.U2[b];
-            ps.W[static_cast<size_t>(kept + q)] = s.W[b];
+            const int32_t c = s.accepted[q];
+            ps.U1[static_cast<size_t>(kept + q)] = s.U1[c];
+            ps.U2[static_cast<size_t>(kept + q)] = s.U2[c];
+            ps.W[static_cast<size_t>(kept + q)] = s.W[c];
         }
-        kept += accepted;
+        ps.blockAccepted[static_cast<size_t>(b)] = accepted;
     }
-    ps.sliceAccepted[static_cast<size_t>(w)] = kept - begin;
 }
 
 // Accepted attempts first .. first+n-1 of the step into U1, U2, W.
 void gatherAccepted(const ParallelStep& ps, int64_t first, int32_t n, double* U1, double* U2, double* W)
 {
-    size_t k = 0;
+    const auto last = ps.pieceFirst.begin() + ps.pieces + 1;
+    size_t k = static_cast<size_t>(std::upper_bound(ps.pieceFirst.begin(), last, first) - ps.pieceFirst.begin()) - 1;
     for (int32_t q = 0; q < n; ++q) {
         const int64_t d = first + q;
         while (d >= ps.pieceFirst[k + 1])
@@ -568,14 +603,14 @@ void spikePassOverRuns(NetworkState& state, DelayRing& ring, SpikeRecord& record
     }
 }
 
-// Accepted attempts have .. count-1 of the step into U1, U2, W from tailPos
+// Accepted attempts have .. count-1 of the step into U1, U2, W from tail
 // on, drawn exactly as the serial step draws them.
 template <class Uniform>
-void drawAcceptedPairs(GaussianSource<Uniform>& source, int64_t have, int64_t count, ParallelStep& ps,
-                       DeviateScratch& s)
+void drawAcceptedPairs(GaussianSource<Uniform>& source, int64_t have, int64_t count, int64_t tail,
+                       ParallelStep& ps, DeviateScratch& s)
 {
     const bool ahead = uniformHandsBack(source.uniform);
-    const int64_t to = ps.tailPos - have;
+    const int64_t to = tail - have;
     while (have < count) {
         const int64_t remaining = count - have;
         const int32_t block = attemptsFor(remaining, ahead);
@@ -595,11 +630,11 @@ void drawAcceptedPairs(GaussianSource<Uniform>& source, int64_t have, int64_t co
     }
 }
 
-// Phase B: where each run's deviates begin among the step's new ones (the
-// common deviate unless it is the cached one, then the free neurons' in
-// neuron order), and the words of the first attempts, one per pair.
+// Phase B, first round: where each run's deviates begin among the step's
+// new ones (the common deviate unless it is the cached one, then the free
+// neurons' in neuron order).
 template <class Uniform>
-void drawFirstAttempts(GaussianSource<Uniform>& source, ParallelStep& ps)
+void assignDeviates(const GaussianSource<Uniform>& source, ParallelStep& ps)
 {
     int64_t next = source.call == 1 ? 0 : 1;
     for (size_t r = 0; r < ps.freeCount.size(); ++r) {
@@ -607,32 +642,73 @@ void drawFirstAttempts(GaussianSource<Uniform>& source, ParallelStep& ps)
         next += ps.freeCount[r];
     }
     ps.newDeviates = next;
-    ps.firstAttempts = (next + 1) / 2;
-    const int64_t words = 2 * ps.firstAttempts;
-    constexpr int64_t kWordBlock = 1 << 20;
-    for (int64_t k = 0; k < words; k += kWordBlock)
-        drawUniformBlock(source.uniform, ps.words.data() + k,
-                         static_cast<int32_t>(words - k < kWordBlock ? words - k : kWordBlock));
+    ps.pairs = (next + 1) / 2;
+    ps.roundAttempts = 0;
+    ps.roundBase = 0;
+    ps.rounds = 0;
+    ps.pieces = 0;
+    ps.pieceFirst[0] = 0;
 }
 
-// Phase B'': the pairs still missing after the first attempts, then the
-// common deviate (returned) and the cached one, as randn would hand them out.
+// Accepted attempts found so far in the step.
+int64_t acceptedSoFar(const ParallelStep& ps)
+{
+    return ps.pieceFirst[static_cast<size_t>(ps.pieces)];
+}
+
+// Phase B: the next round, one attempt per pair still missing, or
+// roundAttempts 0 when the few left go on the calling thread.
+void planRound(ParallelStep& ps)
+{
+    const int64_t missing = ps.pairs - acceptedSoFar(ps);
+    const bool another = ps.rounds < kMaxRounds && missing >= kMinRoundAttempts &&
+                         ps.roundBase + ps.roundAttempts + missing <= ps.attemptRoom;
+    ps.roundBase += ps.roundAttempts;
+    ps.roundAttempts = another ? missing : 0;
+    ps.wordsReady.store(0, std::memory_order_relaxed);
+    ps.nextBlock.store(0, std::memory_order_relaxed);
+    if (another)
+        ++ps.rounds;
+}
+
+// The round's words, block after block, each published as soon as it is
+// drawn.
+template <class Uniform>
+void drawRoundWords(GaussianSource<Uniform>& source, ParallelStep& ps)
+{
+    const int64_t words = 2 * ps.roundAttempts;
+    for (int64_t k = 0; k < words; k += 2 * kMaxAttempts) {
+        const int32_t n = static_cast<int32_t>(words - k < 2 * kMaxAttempts ? words - k : 2 * kMaxAttempts);
+        drawUniformBlock(source.uniform, ps.words.data() + k, n);
+        ps.wordsReady.store(k + n, std::memory_order_release);
+    }
+}
+
+// After phase B': the round's blocks become pieces of the step's accepted
+// attempts.
+void collectRound(ParallelStep& ps)
+{
+    int64_t have = acceptedSoFar(ps);
+    const int64_t blocks = roundBlocks(ps);
+    for (int64_t b = 0; b < blocks; ++b) {
+        ps.piecePos[static_cast<size_t>(ps.pieces)] = ps.roundBase + b * kMaxAttempts;
+        have += ps.blockAccepted[static_cast<size_t>(b)];
+        ps.pieceFirst[static_cast<size_t>(++ps.pieces)] = have;
+    }
+}
+
+// Phase B'': the pairs still missing after the rounds, then the common
+// deviate (returned) and the cached one, as randn would hand them out.
 template <class Uniform>
 double finishDeviates(GaussianSource<Uniform>& source, ParallelStep& ps)
 {
     const bool cached = source.call == 1;
-    const int64_t pairs = ps.firstAttempts;
-    int64_t have = 0;
-    for (int32_t w = 0; w < ps.threads; ++w) {
-        ps.pieceFirst[static_cast<size_t>(w)] = have;
-        ps.piecePos[static_cast<size_t>(w)] = sliceBegin(ps, w);
-        have += ps.sliceAccepted[static_cast<size_t>(w)];
-    }
-    ps.pieceFirst[static_cast<size_t>(ps.threads)] = have;
-    ps.piecePos[static_cast<size_t>(ps.threads)] = ps.tailPos;
-    ps.pieceFirst[static_cast<size_t>(ps.threads) + 1] = pairs;
+    const int64_t pairs = ps.pairs;
+    const int64_t have = acceptedSoFar(ps);
+    ps.piecePos[static_cast<size_t>(ps.pieces)] = ps.roundBase;
+    ps.pieceFirst[static_cast<size_t>(++ps.pieces)] = pairs;
     DeviateScratch& s = ps.scratch[0].polar;
-    drawAcceptedPairs(source, have, pairs, ps, s);
+    drawAcceptedPairs(source, have, pairs, ps.roundBase, ps, s);
     double gc;
     if (cached) {
         source.call = 0;
@@ -663,9 +739,13 @@ void workOnSteps(NetworkState& state, const SimConfig& config, const PopulationT
             return;
         listFreeOfThread(state, config, populations, ps, w);
         arriveAndWait(ps.barrier);
-        arriveAndWait(ps.barrier);  // the first attempts are drawn
-        testFirstAttemptsOfThread(ps, w);
-        arriveAndWait(ps.barrier);
+        for (;;) {
+            arriveAndWait(ps.barrier);  // a round of attempts begins, or none
+            if (ps.roundAttempts == 0)
+                break;
+            testAttemptsOfThread(ps, w);
+            arriveAndWait(ps.barrier);
+        }
         arriveAndWait(ps.barrier);  // the deviates are assigned
         updateOfThread(state, config, populations, sqrtDt, ring, ps, w);
         arriveAndWait(ps.barrier);
@@ -716,10 +796,17 @@ bool runStepsInParallel(const SimConfig& config, const PopulationTable& populati
         arriveAndWait(ps.barrier);
         listFreeOfThread(state, config, populations, ps, 0);
         arriveAndWait(ps.barrier);
-        drawFirstAttempts(source, ps);
-        arriveAndWait(ps.barrier);
-        testFirstAttemptsOfThread(ps, 0);
-        arriveAndWait(ps.barrier);
+        assignDeviates(source, ps);
+        for (;;) {
+            planRound(ps);
+            arriveAndWait(ps.barrier);
+            if (ps.roundAttempts == 0)
+                break;
+            drawRoundWords(source, ps);
+            testAttemptsOfThread(ps, 0);
+            arriveAndWait(ps.barrier);
+            collectRound(ps);
+        }
         const double gc = finishDeviates(source, ps);
         ps.c = ((gc * config.sigma_common) * sqrtDt) / populations.tau_m[0];
         arriveAndWait(ps.barrier);

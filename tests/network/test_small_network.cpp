@@ -414,7 +414,8 @@ TEST(SmallNetwork, ThresholdsOneUlpApartOnTheClimb)
 // Runs on several threads: the same bits as on one, for every count, with
 // a stream that takes words back and one that does not, in runs of many
 // populations and of one; short runs too, where the threads outnumber the
-// runs of neurons.
+// runs of neurons, and long ones, whose deviates take the threads several
+// rounds of polar attempts.
 TEST(SmallNetwork, EveryThreadCountGivesTheBitsOfOne)
 {
     NetworkCase wide = smallNetworkCases().back();
@@ -422,8 +423,14 @@ TEST(SmallNetwork, EveryThreadCountGivesTheBitsOfOne)
     wide.nE = 2000;
     wide.nI = 700;
     wide.Nt = 30;
+    NetworkCase wider = wide;
+    wider.what = "20000 and 5000 neurons, 3 steps";
+    wider.nE = 20000;
+    wider.nI = 5000;
+    wider.Nt = 3;
     std::vector<NetworkCase> cases = smallNetworkCases();
     cases.push_back(wide);
+    cases.push_back(wider);
     for (const NetworkCase& c : cases) {
         SCOPED_TRACE(c.what);
         NetFixture one;
