@@ -45,10 +45,34 @@ inline void fanOut(NetworkState& state, const SynapseTable& synapses,
     }
 }
 
+// Adds the spike of neuron m (of population p) to those of its targets
+// that lie in lo .. hi-1, in entry order.
+inline void fanOutWithin(NetworkState& state, const SynapseTable& synapses, const PopulationTable& populations,
+                         int32_t m, int32_t p, int32_t lo, int32_t hi)
+{
+    double* target = (p == 0) ? state.Ie : state.Ii;
+    const double tau = populations.taurise[p];
+    const int64_t end = static_cast<int64_t>(synapses.wind[m + 1]) - 1;
+    const uint32_t width = static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo);
+    for (int64_t k = synapses.wind[m]; k < end; ++k) {
+        const int32_t post = synapses.wpost[k];
+        if (static_cast<uint32_t>(post) - static_cast<uint32_t>(lo) < width)
+            target[post] = target[post] + (synapses.wval[k] / tau);
+    }
+}
+
+// Where the spikes delivered in a step are noted when their fan-out is
+// left for later (the threaded step), in delivery order; null: fanned out
+// at once.
+struct Deliveries {
+    int32_t* neurons = nullptr;
+    int32_t count = 0;
+};
+
 inline void deliverSpike(NetworkState& state, SpikeRecord& record,
                          const SynapseTable& synapses, const PopulationTable& populations,
                          const SimConfig& config, int32_t m, int32_t p, double t,
-                         double tburnCut)
+                         double tburnCut, Deliveries& later)
 {
     state.lastSpike[m] = t;
     if (record.ns < config.maxns) {
@@ -61,7 +85,10 @@ inline void deliverSpike(NetworkState& state, SpikeRecord& record,
         record.ns = record.ns + 1;
     if (t > tburnCut)
         state.count[m] = state.count[m] + 1;
-    fanOut(state, synapses, populations, m, p);
+    if (later.neurons != nullptr)
+        later.neurons[later.count++] = m;
+    else
+        fanOut(state, synapses, populations, m, p);
 }
 
 void clearFlags(int32_t* flags, int32_t n)
@@ -278,7 +305,7 @@ bool spikeWorkIn(const NetworkState& state, const DelayRing& ring, const Populat
 // The spike pass over the run l0 .. l0+n-1 of population p, neuron by neuron.
 void spikePassOfRun(NetworkState& state, DelayRing& ring, SpikeRecord& record, const SynapseTable& synapses,
                     const PopulationTable& populations, const SimConfig& config, double t, double tburnCut,
-                    int32_t l0, int32_t n, int32_t p)
+                    int32_t l0, int32_t n, int32_t p, Deliveries& later)
 {
     const int32_t L = ring.L;
     const int32_t slot = ring.slot;
@@ -290,7 +317,7 @@ void spikePassOfRun(NetworkState& state, DelayRing& ring, SpikeRecord& record, c
         }
         if (neuronFlags[slot] == 1) {
             neuronFlags[slot] = 0;
-            deliverSpike(state, record, synapses, populations, config, m, p, t, tburnCut);
+            deliverSpike(state, record, synapses, populations, config, m, p, t, tburnCut, later);
         }
     }
 }
@@ -305,11 +332,12 @@ void spikePass(NetworkState& state, DelayRing& ring, SpikeRecord& record,
                const SynapseTable& synapses, const PopulationTable& populations,
                const SimConfig& config, double t, double tburnCut)
 {
+    Deliveries now;
     for (int32_t l0 = 0; l0 < config.Ntot;) {
         const int32_t n = runLength(state.pop + l0, config.Ntot - l0 < kChunk ? config.Ntot - l0 : kChunk);
         const int32_t p = state.pop[l0];
         if (spikeWorkIn(state, ring, populations, l0, n, p))
-            spikePassOfRun(state, ring, record, synapses, populations, config, t, tburnCut, l0, n, p);
+            spikePassOfRun(state, ring, record, synapses, populations, config, t, tburnCut, l0, n, p, now);
         l0 += n;
     }
 }
@@ -377,8 +405,11 @@ bool runSteps(const SimConfig& config, const PopulationTable& populations,
 // on a neuron is the same, and everything whose order matters stays serial
 // on the calling thread. A step goes in these phases, the threads meeting at
 // a barrier after each:
-//   A (all threads, each its own runs of neurons): the currents decay and
-//     the free neurons are listed and counted;
+//   A (all threads, each its own runs of neurons): the spikes the last
+//     spike pass delivered are added to the currents of the thread's own
+//     targets (a spike pass reads no current, so this is where the serial
+//     step's sums would stand too, in the same order), the currents decay
+//     and the free neurons are listed and counted;
 //   B (calling thread, with B'): the step's deviates are assigned in neuron
 //     order, and the words of one polar attempt per pair still missing are
 //     drawn (a pair takes at least one attempt, so none of them is drawn too
@@ -394,7 +425,8 @@ bool runSteps(const SimConfig& config, const PopulationTable& populations,
 //     (log, sqrt and divisions done here, with the same operands), then
 //     exp and the update, and notes whether the spike pass has anything to
 //     do in it;
-//   D (calling thread): the spike pass in neuron order over the runs that
+//   D (calling thread): the spike pass in neuron order, its fan-out left to
+//     the next step's phase A (or to the end of the run), over the runs that
 //     have, the slot advance, the stop tests.
 // No thread but the calling one touches the stream or the host.
 
@@ -429,6 +461,8 @@ struct ParallelStep {
     int32_t pieces = 0;
     std::vector<double> U1, U2, W;
     std::vector<unsigned char> spikeWork;  // per run: the spike pass has something to do
+    std::vector<int32_t> delivered;        // the last spike pass's deliveries, not yet fanned out
+    Deliveries deliveries;                 // into delivered
     std::vector<StepScratch> scratch;      // per thread
     double t = 0.0;
     double c = 0.0;
@@ -454,6 +488,9 @@ void setUpParallelStep(const SimConfig& config, const NetworkState& state, int32
         if (static_cast<int64_t>(ps.runStart[r]) * ps.threads >= static_cast<int64_t>(w) * config.Ntot)
             ps.firstRunOf[w++] = r;
     }
+    ps.delivered.assign(static_cast<size_t>(config.Ntot), 0);
+    ps.deliveries.neurons = ps.delivered.data();
+    ps.deliveries.count = 0;
     ps.freeCount.assign(static_cast<size_t>(runs), 0);
     ps.spikeWork.assign(static_cast<size_t>(runs), 0);
     ps.firstDeviate.assign(static_cast<size_t>(runs), 0);
@@ -474,10 +511,25 @@ void setUpParallelStep(const SimConfig& config, const NetworkState& state, int32
     ps.barrier.parties = ps.threads;
 }
 
-// Phase A for thread w.
-void listFreeOfThread(NetworkState& state, const SimConfig& config, const PopulationTable& populations,
-                      ParallelStep& ps, int32_t w)
+// The fan-out of the last spike pass's deliveries to targets lo .. hi-1,
+// in delivery order, then entry order: every target's sum in the order of
+// the serial step.
+void fanOutDelivered(NetworkState& state, const SynapseTable& synapses, const PopulationTable& populations,
+                     const ParallelStep& ps, int32_t lo, int32_t hi)
 {
+    for (int32_t q = 0; q < ps.deliveries.count; ++q) {
+        const int32_t m = ps.delivered[static_cast<size_t>(q)];
+        fanOutWithin(state, synapses, populations, m, state.pop[m], lo, hi);
+    }
+}
+
+// Phase A for thread w: the fan-out of the last spike pass to its own
+// neurons, then their decay and free lists.
+void listFreeOfThread(NetworkState& state, const SimConfig& config, const PopulationTable& populations,
+                      const SynapseTable& synapses, ParallelStep& ps, int32_t w)
+{
+    fanOutDelivered(state, synapses, populations, ps, ps.runStart[ps.firstRunOf[w]],
+                    ps.runStart[ps.firstRunOf[w + 1]]);
     for (int32_t r = ps.firstRunOf[w]; r < ps.firstRunOf[w + 1]; ++r) {
         const int32_t l0 = ps.runStart[r];
         const int32_t n = ps.runStart[r + 1] - l0;
@@ -591,7 +643,7 @@ void updateOfThread(NetworkState& state, const SimConfig& config, const Populati
 // Phase D: the spike pass over the runs that have something to do.
 void spikePassOverRuns(NetworkState& state, DelayRing& ring, SpikeRecord& record, const SynapseTable& synapses,
                        const PopulationTable& populations, const SimConfig& config, double tburnCut,
-                       const ParallelStep& ps)
+                       ParallelStep& ps)
 {
     const int32_t runs = static_cast<int32_t>(ps.spikeWork.size());
     for (int32_t r = 0; r < runs; ++r) {
@@ -599,7 +651,7 @@ void spikePassOverRuns(NetworkState& state, DelayRing& ring, SpikeRecord& record
             continue;
         const int32_t l0 = ps.runStart[r];
         spikePassOfRun(state, ring, record, synapses, populations, config, ps.t, tburnCut, l0,
-                       ps.runStart[r + 1] - l0, state.pop[l0]);
+                       ps.runStart[r + 1] - l0, state.pop[l0], ps.deliveries);
     }
 }
 
@@ -731,13 +783,13 @@ double finishDeviates(GaussianSource<Uniform>& source, ParallelStep& ps)
 }
 
 void workOnSteps(NetworkState& state, const SimConfig& config, const PopulationTable& populations,
-                 double sqrtDt, const DelayRing& ring, ParallelStep& ps, int32_t w)
+                 const SynapseTable& synapses, double sqrtDt, const DelayRing& ring, ParallelStep& ps, int32_t w)
 {
     for (;;) {
         arriveAndWait(ps.barrier);  // a step begins, or the run ends
         if (ps.quit)
             return;
-        listFreeOfThread(state, config, populations, ps, w);
+        listFreeOfThread(state, config, populations, synapses, ps, w);
         arriveAndWait(ps.barrier);
         for (;;) {
             arriveAndWait(ps.barrier);  // a round of attempts begins, or none
@@ -771,11 +823,14 @@ bool runStepsInParallel(const SimConfig& config, const PopulationTable& populati
         arriveAndWait(ps.barrier);
         for (std::thread& worker : workers)
             worker.join();
+        // The last spike pass's fan-out, which the next step would have done.
+        fanOutDelivered(state, synapses, populations, ps, 0, config.Ntot);
+        ps.deliveries.count = 0;
     };
     try {
         for (int32_t w = 1; w < ps.threads; ++w)
-            workers.emplace_back(workOnSteps, std::ref(state), std::cref(config), std::cref(populations), sqrtDt,
-                                 std::cref(run.ring), std::ref(ps), w);
+            workers.emplace_back(workOnSteps, std::ref(state), std::cref(config), std::cref(populations),
+                                 std::cref(synapses), sqrtDt, std::cref(run.ring), std::ref(ps), w);
     } catch (...) {
         // The threads that never started will not arrive: count them in.
         ps.quit = true;
@@ -794,8 +849,9 @@ bool runStepsInParallel(const SimConfig& config, const PopulationTable& populati
         }
         ps.t = static_cast<double>(i) * config.dt;
         arriveAndWait(ps.barrier);
-        listFreeOfThread(state, config, populations, ps, 0);
+        listFreeOfThread(state, config, populations, synapses, ps, 0);
         arriveAndWait(ps.barrier);
+        ps.deliveries.count = 0;
         assignDeviates(source, ps);
         for (;;) {
             planRound(ps);
