@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 #include "sweep.h"
 #include "threshold.h"
@@ -99,8 +100,11 @@ void linearResponse(const EifCell& cell, const ThresholdGrid& grid, double E1, c
     // The stationary pair does not depend on the frequency: one sweep, which
     // records G, E and the reset points for all of them, serves every one.
     sweepStationary(cell, grid, step.fluxCoefficient, 1.0, c.stationaryDensity, c.stationaryFlux, &c.tables);
-    for (int32_t k = 1; k <= top; ++k)
+    bool sourceOverflowed = false;
+    for (int32_t k = 1; k <= top; ++k) {
         c.stationaryDensity[k] = c.stationaryDensity[k] * E1;
+        sourceOverflowed = sourceOverflowed || !std::isfinite(c.stationaryDensity[k]);
+    }
 
     // The rate-modulation problem grows from its unit flux at vth and its
     // reinjection, the current-modulation one from the stationary density:
@@ -130,7 +134,14 @@ void linearResponse(const EifCell& cell, const ThresholdGrid& grid, double E1, c
         Flux a{c.currentFlux.re[0], c.currentFlux.im[0]};
         Flux b{c.rateFlux.re[0], c.rateFlux.im[0]};
         Flux r;
-        if (rate.exponent == 0 && current.exponent == 0 && largestPart(a, b) < kNormalisedLimit) {
+        if (sourceOverflowed && (rate.exponent != 0 || current.exponent != 0)) {
+            // The current-modulation source pS*E1 is not finite somewhere:
+            // a held family meets an infinite source and may come out as
+            // +-inf, where the unscaled sweep, whose family had overflowed
+            // too, gave NaN. Nothing of it comes from growth alone, so it
+            // stays NaN. Without a rescale the sweep is the unscaled one.
+            r.re = r.im = std::numeric_limits<double>::quiet_NaN();
+        } else if (rate.exponent == 0 && current.exponent == 0 && largestPart(a, b) < kNormalisedLimit) {
             r = minusRatio(a, b);
         } else {
             // The same formula on a and b each brought down by a power of

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 #include "sweep.h"
 #include "threshold.h"
@@ -81,6 +82,9 @@ void spikeTrainSpectrum(const EifCell& cell, const ThresholdGrid& grid, const do
     // go where the threshold density will be swept.
     sweepStationary(cell, grid, cell.tau_m, grid.invSigma2, c.thresholdDensity.re, c.thresholdDensity.im,
                     &c.tables);
+    // A density that is not finite at the lowest point overflowed somewhere
+    // (once not finite, a step keeps it so).
+    const bool densityOverflowed = !std::isfinite(c.thresholdDensity.re[0]);
 
     SpectrumStep step;
     step.dV = cell.dV;
@@ -107,6 +111,13 @@ void spikeTrainSpectrum(const EifCell& cell, const ThresholdGrid& grid, const do
 
         Flux a{c.resetFlux.re[0], c.resetFlux.im[0]};
         Flux b{c.thresholdFlux.re[0], c.thresholdFlux.im[0]};
+        if (densityOverflowed && group.exponent != 0) {
+            // The stationary density itself overflows: the threshold
+            // problem, which starts as that density, overflowed in the
+            // unscaled sweep and gave NaN. That is no growth to repair.
+            result[i] = std::numeric_limits<double>::quiet_NaN();
+            continue;
+        }
         if (group.exponent != 0 || !(largestPart(a, b) < kNormalisedLimit)) {
             // num/den is the same for a and b times one power of two; brought
             // down, neither the squares nor the sums overflow.
