@@ -2,6 +2,7 @@
 // chosen at run time (see vector_builds.h).
 #include "frequency_lanes.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace {

@@ -32,14 +32,6 @@ void shiftDown(Flux& z, int shift)
 
 }  // namespace
 
-bool allFinite(const double* values, int count)
-{
-    for (int i = 0; i < count; ++i)
-        if (!std::isfinite(values[i]))
-            return false;
-    return true;
-}
-
 bool settleValues(double* values, int count, int above, int64_t* exponent, double* factor)
 {
     double m = 0.0;

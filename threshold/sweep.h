@@ -68,9 +68,6 @@ const int kRescaleTo = 400;
 const int kNormalisedTo = 500;
 const double kNormalisedLimit = 0x1p500;
 
-// True when none of the count values is infinite or NaN.
-bool allFinite(const double* values, int count);
-
 // settle for one group of count values held with *exponent (factor =
 // 2^-*exponent): when every value is finite and the largest magnitude
 // exceeds 2^above, divides them by the power of two that brings it into
