@@ -1,8 +1,6 @@
 // eif_response: complex linear response of the rate of one EIF neuron to a
 // modulation of its input, by threshold integration.
 //   r1 = eif_response(freqs, E0, sigma, tauref, vre, VT, vth, DeltaT, tau_m, vlb, dV, E1)
-#include <exception>
-
 #include "args.h"
 #include "mex.h"
 #include "threshold.h"
@@ -19,7 +17,7 @@ enum { OUT_R1 = 0 };
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
     (void)nlhs;
-    const FrequencyCall in = readFrequencyCall(kPlugin, nrhs, prhs, "E1 (input 11)");
+    const FrequencyCall in = takeFrequencyCall(kPlugin, kResponseInputs, nrhs, prhs);
     plhs[OUT_R1] = mxCreateDoubleMatrix(static_cast<mwSize>(in.count), 1, mxCOMPLEX);
     if (in.count == 0)
         return;  // an empty frequency vector has an empty answer
@@ -27,11 +25,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     double* resultIm = mxGetPi(plhs[OUT_R1]);
     double* scratch = newScratch(responseScratchSize(in.grid));
 
-    CoreFault fault;
-    try {
+    failOnCoreFault(kPlugin, guardCoreCall([&] {
         linearResponse(in.cell, in.grid, in.last, in.freqs, in.count, scratch, resultRe, resultIm);
-    } catch (const std::exception& e) {
-        noteCoreFault(fault, e);
-    }
-    failOnCoreFault(kPlugin, fault);
+    }));
 }

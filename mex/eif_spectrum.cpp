@@ -1,8 +1,6 @@
 // eif_spectrum: power spectrum of the spike train of one EIF neuron, by
 // threshold integration, scaled by its stationary rate r0.
 //   S = eif_spectrum(freqs, E0, sigma, tauref, vre, VT, vth, DeltaT, tau_m, vlb, dV, r0)
-#include <exception>
-
 #include "args.h"
 #include "mex.h"
 #include "threshold.h"
@@ -19,18 +17,14 @@ enum { OUT_S = 0 };
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
     (void)nlhs;
-    const FrequencyCall in = readFrequencyCall(kPlugin, nrhs, prhs, "r0 (input 11)");
+    const FrequencyCall in = takeFrequencyCall(kPlugin, kSpectrumInputs, nrhs, prhs);
     plhs[OUT_S] = mxCreateDoubleMatrix(static_cast<mwSize>(in.count), 1, mxREAL);
     if (in.count == 0)
         return;  // an empty frequency vector has an empty answer
     double* result = mxGetPr(plhs[OUT_S]);
     double* scratch = newScratch(spectrumScratchSize(in.grid));
 
-    CoreFault fault;
-    try {
+    failOnCoreFault(kPlugin, guardCoreCall([&] {
         spikeTrainSpectrum(in.cell, in.grid, in.freqs, in.count, in.last, scratch, result);
-    } catch (const std::exception& e) {
-        noteCoreFault(fault, e);
-    }
-    failOnCoreFault(kPlugin, fault);
+    }));
 }

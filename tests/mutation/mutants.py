@@ -144,9 +144,9 @@ MUTANTS = [
 ]
 
 # The count refusal of each population input, one mutant per input: the
-# input dropped from the gateway's list of population inputs.
-POPULATION_INPUTS = ["IN_TAURISE", "IN_TAU_M", "IN_EL", "IN_VTH", "IN_VRE", "IN_TAUREF", "IN_MU_VEC",
-                     "IN_SIGMA_VEC", "IN_DELTAT", "IN_VT", "IN_TAUDELAY"]
+# contract's element-count check skips that array.
+POPULATION_INPUTS = ["taurise", "tau_m", "EL", "vth", "vre", "tauref", "mu_vec", "sigma_vec", "DeltaT", "VT",
+                     "tauDelay"]
 
 TESTS = ["tests/threshold/test_threshold_core", "tests/golden/test_threshold_golden",
          "tests/golden/test_golden_eif_rate", "tests/golden/test_golden_eif_response",
@@ -156,19 +156,10 @@ TESTS = ["tests/threshold/test_threshold_core", "tests/golden/test_threshold_gol
 
 
 def population_mutants():
-    path = ROOT / "mex/eif_network.cpp"
-    text = path.read_text()
-    start = text.index("kPopulationInputs[] = {")
-    end = text.index("};", start)
-    block = text[start:end]
-    out = []
-    for name in POPULATION_INPUTS:
-        if name + "," in block:
-            mutated = block.replace(name + ",", "", 1)
-        else:
-            mutated = block.replace(", " + name, "", 1).replace(name, "", 1)
-        out.append(("mex/eif_network.cpp", block, mutated, "count refusal of " + name + " dropped"))
-    return out
+    check = "        if (extentOf(extents, array) < Npop)"
+    return [("network/contract.cpp", check,
+             "        if (array != NetworkArray::" + name + " && extentOf(extents, array) < Npop)",
+             "count refusal of " + name + " dropped") for name in POPULATION_INPUTS]
 
 
 def configure(build, sanitize):
