@@ -5,15 +5,23 @@
 // scripts/bench.sh prints them in ns):
 //   sec_per_point             stationaryRate: one sweep of n points
 //   sec_per_freq_point        the sweeps of count frequencies over n points
+//                             (1, 16, 100 and 1000 frequencies: the sweeps run
+//                             up to 8 at once in vector lanes)
 //                             (...HighFrequency: 10 to 1000 kHz, where the
 //                             sweeps hold their problems by powers of two)
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "threshold.h"
+#if __has_include("frequency_lanes.h")
+#include "frequency_lanes.h"
+#endif
 
 namespace {
 
@@ -102,7 +110,7 @@ void BM_Spectrum(benchmark::State& state)
 {
     spectrumBenchmark(state, frequencies(static_cast<int32_t>(state.range(1))));
 }
-BENCHMARK(BM_Spectrum)->Args({10000, 100})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Spectrum)->ArgsProduct({{10000}, {1, 16, 100, 1000}})->Unit(benchmark::kMillisecond);
 
 void BM_SpectrumHighFrequency(benchmark::State& state)
 {
@@ -130,7 +138,7 @@ void BM_Response(benchmark::State& state)
 {
     responseBenchmark(state, frequencies(static_cast<int32_t>(state.range(1))));
 }
-BENCHMARK(BM_Response)->Args({10000, 100})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Response)->ArgsProduct({{10000}, {1, 16, 100, 1000}})->Unit(benchmark::kMillisecond);
 
 void BM_ResponseHighFrequency(benchmark::State& state)
 {
@@ -140,4 +148,24 @@ BENCHMARK(BM_ResponseHighFrequency)->Args({10000, 100})->Unit(benchmark::kMillis
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// EIF_THRESHOLD_BUILD=baseline|avx2|avx512 forces a lane build of the
+// sweeps (where the core has them and the processor runs the build).
+int main(int argc, char** argv)
+{
+#if __has_include("frequency_lanes.h")
+    if (const char* name = std::getenv("EIF_THRESHOLD_BUILD")) {
+        const VectorBuild builds[] = {VectorBuild::baseline, VectorBuild::avx2, VectorBuild::avx512};
+        const char* names[] = {"baseline", "avx2", "avx512"};
+        for (int b = 0; b < 3; ++b)
+            if (std::strcmp(name, names[b]) == 0 && !selectThresholdBuild(builds[b])) {
+                std::fprintf(stderr, "this processor does not run the %s build\n", name);
+                return 1;
+            }
+    }
+    benchmark::AddCustomContext("threshold lane build", vectorBuildName(activeThresholdBuild()));
+#endif
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
