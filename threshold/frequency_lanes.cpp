@@ -46,16 +46,29 @@ VectorBuild& active()
     return build;
 }
 
+// The build for a group of count frequencies: no wider than the active one,
+// and no wider than the group fills (a lane left empty costs as much as a
+// full one, and a wider vector has a longer latency per step).
+VectorBuild buildFor(int count)
+{
+    const VectorBuild build = active();
+    if (count <= 2)
+        return VectorBuild::baseline;
+    if (count <= 4 && build == VectorBuild::avx512)
+        return VectorBuild::avx2;
+    return build;
+}
+
 }  // namespace
 
 void sweepResponseLanes(const ResponseSweep& sweep, const LaneFrequencies& lanes, SweptFluxes* out)
 {
-    EIF_VECTOR_DISPATCH(active(), sweepResponseLanes(sweep, lanes, out));
+    EIF_VECTOR_DISPATCH(buildFor(lanes.count), sweepResponseLanes(sweep, lanes, out));
 }
 
 void sweepSpectrumLanes(const SpectrumSweep& sweep, const LaneFrequencies& lanes, SweptFluxes* out)
 {
-    EIF_VECTOR_DISPATCH(active(), sweepSpectrumLanes(sweep, lanes, out));
+    EIF_VECTOR_DISPATCH(buildFor(lanes.count), sweepSpectrumLanes(sweep, lanes, out));
 }
 
 VectorBuild activeThresholdBuild()
