@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <thread>
+#include <vector>
 
 #include "sweep.h"
 #include "vector_builds.h"
@@ -58,3 +60,35 @@ void sweepSpectrumLanes(const SpectrumSweep& sweep, const LaneFrequencies& lanes
 // nothing, when the processor cannot run the build.
 VectorBuild activeThresholdBuild();
 bool selectThresholdBuild(VectorBuild build);
+
+// Runs work(first) for first = 0, kLaneFrequencies, 2*kLaneFrequencies, ...
+// below count on up to `threads` threads, the calling one among them: group
+// g goes to thread g % threads, and each group is swept as on one thread.
+// Every thread is joined before it returns (also when starting one fails).
+template <typename Work>
+void forEachGroup(int32_t count, int32_t threads, const Work& work)
+{
+    const int64_t groups = (static_cast<int64_t>(count) + kLaneFrequencies - 1) / kLaneFrequencies;
+    const int64_t workers = threads < groups ? (threads > 1 ? threads : 1) : groups;
+    const auto share = [&](int64_t t) {
+        for (int64_t g = t; g < groups; g += workers)
+            work(static_cast<int32_t>(g * kLaneFrequencies));
+    };
+    if (workers <= 1) {
+        share(0);
+        return;
+    }
+    std::vector<std::thread> pool;
+    try {
+        pool.reserve(static_cast<size_t>(workers - 1));
+        for (int64_t t = 1; t < workers; ++t)
+            pool.emplace_back([&share, t] { share(t); });
+    } catch (...) {
+        for (std::thread& th : pool)
+            th.join();
+        throw;
+    }
+    share(0);
+    for (std::thread& th : pool)
+        th.join();
+}

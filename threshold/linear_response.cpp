@@ -71,7 +71,7 @@ size_t responseScratchSize(const ThresholdGrid& grid)
 }
 
 void linearResponse(const EifCell& cell, const ThresholdGrid& grid, double E1, const double* freqs,
-                    int32_t count, double* scratch, double* resultRe, double* resultIm)
+                    int32_t count, double* scratch, double* resultRe, double* resultIm, int32_t threads)
 {
     assert(gridExists(cell));
     const int32_t top = grid.top;
@@ -102,7 +102,7 @@ void linearResponse(const EifCell& cell, const ThresholdGrid& grid, double E1, c
     // The rate-modulation problem grows from its unit flux at vth and its
     // reinjection, the current-modulation one from the stationary density:
     // each has its own exponent, as they meet only in the final ratio.
-    for (int32_t first = 0; first < count; first += kLaneFrequencies) {
+    forEachGroup(count, threads, [&](int32_t first) {
         LaneFrequencies lanes;
         lanes.count = count - first < kLaneFrequencies ? count - first : kLaneFrequencies;
         for (int l = 0; l < lanes.count; ++l) {
@@ -120,5 +120,5 @@ void linearResponse(const EifCell& cell, const ThresholdGrid& grid, double E1, c
             resultRe[first + l] = r.re;
             resultIm[first + l] = r.im;
         }
-    }
+    });
 }

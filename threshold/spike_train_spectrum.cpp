@@ -62,7 +62,7 @@ size_t spectrumScratchSize(const ThresholdGrid& grid)
 }
 
 void spikeTrainSpectrum(const EifCell& cell, const ThresholdGrid& grid, const double* freqs, int32_t count,
-                        double r0, double* scratch, double* result)
+                        double r0, double* scratch, double* result, int32_t threads)
 {
     assert(gridExists(cell));
     const int32_t top = grid.top;
@@ -81,7 +81,7 @@ void spikeTrainSpectrum(const EifCell& cell, const ThresholdGrid& grid, const do
     sweep.invSigma2 = grid.invSigma2;
 
     // Both problems under one exponent: their fluxes are added before the ratio.
-    for (int32_t first = 0; first < count; first += kLaneFrequencies) {
+    forEachGroup(count, threads, [&](int32_t first) {
         LaneFrequencies lanes;
         lanes.count = count - first < kLaneFrequencies ? count - first : kLaneFrequencies;
         for (int l = 0; l < lanes.count; ++l) {
@@ -94,5 +94,5 @@ void spikeTrainSpectrum(const EifCell& cell, const ThresholdGrid& grid, const do
         sweepSpectrumLanes(sweep, lanes, &swept);
         for (int l = 0; l < lanes.count; ++l)
             result[first + l] = spectrumOfFluxes(swept.a[l], swept.b[l], swept.aExponent[l], densityOverflowed, r0);
-    }
+    });
 }

@@ -118,6 +118,31 @@ TEST(LaneBuilds, EveryBuildGivesTheSameBits)
     EXPECT_GE(builds, 1);
 }
 
+TEST(LaneBuilds, EveryThreadCountGivesTheBitsOfOneThread)
+{
+    std::vector<double> freqs;
+    for (int r = 0; r < 4; ++r)
+        freqs.insert(freqs.end(), kMixed.begin(), kMixed.end());
+    const int32_t count = static_cast<int32_t>(freqs.size());
+    for (const LaneCase& c : laneCases()) {
+        const Results one = resultsOf(c, freqs);
+        const ThresholdGrid grid = buildGrid(c.cell);
+        for (int32_t threads : {2, 3, 4, 7, 100}) {
+            std::vector<double> scratch = scratchFor(responseScratchSize(grid));
+            std::vector<double> re(freqs.size()), im(freqs.size()), s(freqs.size());
+            linearResponse(c.cell, grid, c.E1, freqs.data(), count, scratch.data(), re.data(), im.data(), threads);
+            scratch = scratchFor(spectrumScratchSize(grid));
+            spikeTrainSpectrum(c.cell, grid, freqs.data(), count, 0.02, scratch.data(), s.data(), threads);
+            Results many;
+            for (size_t i = 0; i < freqs.size(); ++i)
+                many.response.emplace_back(re[i], im[i]);
+            many.spectrum = s;
+            for (size_t i = 0; i < freqs.size(); ++i)
+                EXPECT_TRUE(sameResult(many, i, one, i)) << c.what << " threads " << threads << " f " << freqs[i];
+        }
+    }
+}
+
 TEST(LaneBuilds, TheBestBuildIsChosenAndABuildTheProcessorLacksIsRefused)
 {
     const VectorBuild before = activeThresholdBuild();
