@@ -1,10 +1,12 @@
 // Cost of the threshold-integration core: eif_rate per grid point,
 // eif_spectrum and eif_response per frequency x grid point.
 //
-// Every figure is single-threaded (one core). Counters (shown in s;
+// Every figure is single-threaded (one core) unless EIF_THRESHOLD_THREADS
+// asks for more threads. Counters (shown in s;
 // scripts/bench.sh prints them in ns):
 //   sec_per_point             stationaryRate: one sweep of n points
-//   sec_per_freq_point        the sweeps of count frequencies over n points
+//   sec_per_freq_point        the sweeps of count frequencies over n points,
+//                             in wall time (threads included)
 //                             (1, 16, 100 and 1000 frequencies: the sweeps run
 //                             up to 8 at once in vector lanes)
 //                             (...HighFrequency: 10 to 1000 kHz, where the
@@ -68,6 +70,14 @@ std::vector<double> highFrequencies(int32_t count)
     return f;
 }
 
+// EIF_THRESHOLD_THREADS=k: the frequency analyses on k threads (a core
+// without threads ignores it).
+int32_t threadsToUse()
+{
+    const char* k = std::getenv("EIF_THRESHOLD_THREADS");
+    return k ? static_cast<int32_t>(std::atoi(k)) : 1;
+}
+
 benchmark::Counter perItem(double items)
 {
     return benchmark::Counter(items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -99,7 +109,11 @@ void spectrumBenchmark(benchmark::State& state, const std::vector<double>& freqs
     std::vector<double> rateScratch(stationaryScratchSize(grid));
     const double r0 = stationaryRate(cell, grid, rateScratch.data());
     for (auto _ : state) {
+#if __has_include("frequency_lanes.h")
+        spikeTrainSpectrum(cell, grid, freqs.data(), count, r0, scratch.data(), result.data(), threadsToUse());
+#else
         spikeTrainSpectrum(cell, grid, freqs.data(), count, r0, scratch.data(), result.data());
+#endif
         benchmark::DoNotOptimize(result.data());
         benchmark::ClobberMemory();
     }
@@ -110,7 +124,7 @@ void BM_Spectrum(benchmark::State& state)
 {
     spectrumBenchmark(state, frequencies(static_cast<int32_t>(state.range(1))));
 }
-BENCHMARK(BM_Spectrum)->ArgsProduct({{10000}, {1, 16, 100, 1000}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Spectrum)->ArgsProduct({{10000}, {1, 16, 100, 1000}})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_SpectrumHighFrequency(benchmark::State& state)
 {
@@ -126,7 +140,12 @@ void responseBenchmark(benchmark::State& state, const std::vector<double>& freqs
     std::vector<double> scratch(responseScratchSize(grid));
     std::vector<double> resultRe(static_cast<size_t>(count)), resultIm(static_cast<size_t>(count));
     for (auto _ : state) {
+#if __has_include("frequency_lanes.h")
+        linearResponse(cell, grid, 1.0, freqs.data(), count, scratch.data(), resultRe.data(), resultIm.data(),
+                       threadsToUse());
+#else
         linearResponse(cell, grid, 1.0, freqs.data(), count, scratch.data(), resultRe.data(), resultIm.data());
+#endif
         benchmark::DoNotOptimize(resultRe.data());
         benchmark::DoNotOptimize(resultIm.data());
         benchmark::ClobberMemory();
@@ -138,7 +157,7 @@ void BM_Response(benchmark::State& state)
 {
     responseBenchmark(state, frequencies(static_cast<int32_t>(state.range(1))));
 }
-BENCHMARK(BM_Response)->ArgsProduct({{10000}, {1, 16, 100, 1000}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Response)->ArgsProduct({{10000}, {1, 16, 100, 1000}})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_ResponseHighFrequency(benchmark::State& state)
 {

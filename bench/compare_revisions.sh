@@ -8,6 +8,7 @@
 # the core's interface is the same), so new benchmarks run on both sides.
 #   bash bench/compare_revisions.sh REV [PROGRAM] [FILTER] [ROUNDS]
 #   bash bench/compare_revisions.sh main bench_threshold 'Spectrum|Response' 15
+#   EIF_THRESHOLD_THREADS=4 CORES=8-11 SAME_BENCH=1 bash bench/compare_revisions.sh REV
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 rev=${1:?a revision to compare with}
@@ -27,10 +28,11 @@ for side in "$work/src:$work/build" "$root:$root/build-bench"; do
   cmake --build "${side#*:}" --target "$program" -j 6 > /dev/null
 done
 
-# One core, the same for both, if the machine lets us pin.
+# One core, the same for both, if the machine lets us pin (CORES=list, as
+# taskset takes it, for runs on several threads).
 pin=()
 if command -v taskset > /dev/null; then
-  pin=(taskset -c "$(( $(nproc) - 1 ))")
+  pin=(taskset -c "${CORES:-$(( $(nproc) - 1 ))}")
 fi
 for ((r = 0; r < rounds; ++r)); do
   order=(new old)
