@@ -20,7 +20,9 @@ function results = eif_theory_sweep(gains, T)
 %   gains  weights' scale factors (default [0.5 1 2 2.5 4 6 8]).
 %   T      simulated time per gain (ms, default 11000); each gain takes
 %          about 2 s of computing per second simulated.
-%   results  struct array, one element per gain, with the figures printed.
+%   results  struct array, one element per gain, with the figures printed
+%          and, per spectrum (rows E, I, E-I), the worst band (Hz) and the
+%          band means simulated and predicted (Hz).
 %
 %   See also eif_simulate, eif_mean_field, eif_network_spectra,
 %   eif_population_spectra.
@@ -63,13 +65,16 @@ function results = eif_theory_sweep(gains, T)
     for q = 1:3
       sim = bandMeans(Ss(pairs(q, 1), pairs(q, 2), :), bands);
       theory = bandMeans(S(pairs(q, 1), pairs(q, 2), :), bands);
-      err = sqrt(bandMeans(se(pairs(q, 1), pairs(q, 2), :) .^ 2, bands) / size(bands, 1));
+      err = sqrt(bandMeans(abs(se(pairs(q, 1), pairs(q, 2), :)) .^ 2, bands) / size(bands, 1));
       scale = abs(theory);
       if q == 3
         scale = max(abs(theory)) * ones(size(theory));
       end
       [res.spectrumError(q), worst] = max(abs(sim - theory) ./ scale);
       res.spectrumSE(q) = err(worst) / scale(worst);
+      res.worstBand(q, :) = f(bands([1 end], worst));
+      res.bandSimulated(q, :) = sim;
+      res.bandTheory(q, :) = theory;
     end
     res.maxM = max(abs(th.M(:)));
     res.minDet = min(abs(th.detIM));

@@ -108,11 +108,11 @@ function [net, d] = eif_check_network(net)
     end
   end
 
-  net.N = perPopulation(net, 'N', numel(net.N));
-  Npop = numel(net.N);
-  if Npop == 0
+  if isempty(net.N)
     error('eif_check_network:badSize', 'net.N must list at least one population.');
   end
+  net.N = perPopulation(net, 'N', numel(net.N));
+  Npop = numel(net.N);
   requireValue(net, 'N', @(x) x >= 1 & x == round(x), 'must hold whole numbers >= 1');
 
   if ~isfield(net, 'delay'), net.delay = 0; end

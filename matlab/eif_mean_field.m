@@ -33,9 +33,11 @@ function [r, E0, sigma_a, info] = eif_mean_field(net, start)
 %    net    network description (struct, see eif_check_network).
 %    start  optional 1 x Npop rates (Hz) to start from. By default the
 %           rates of the network without recurrent input are the start.
-%           After a solution is found from the default start, two more
-%           starts (every rate 0.1 Hz and every rate 100 Hz) are tried;
-%           when one of them ends on another solution, a warning says so.
+%           After a solution is found from the default start, four more
+%           starts (every rate 0.1, 10, 100 and 300 Hz) are tried; when one
+%           of them ends on another solution, a warning says so. (Newton's
+%           method finds unstable solutions too; none found does not prove
+%           there is none.)
 %
 %   Outputs (1 x Npop rows):
 %    r        rates (Hz, spikes per second, as eif_network reports them).
@@ -43,7 +45,10 @@ function [r, E0, sigma_a, info] = eif_mean_field(net, start)
 %    sigma_a  effective noise sigma (mV), the analyses' sigma.
 %    info     struct: rate (rates in spikes per ms, exactly as eif_rate
 %             gives them), iterations, residual (largest |r_new - r|, per
-%             ms), and solutions (one row per distinct solution found, Hz).
+%             ms), solutions (one row per distinct solution found, Hz),
+%             slope (Npop x Npop, d eif_rate(i)/d r(j) at the solution,
+%             through E0 and sigma_a) and stable (every eigenvalue of slope
+%             has real part < 1).
 %
 %   Approximations (how far the simulation may differ): Poisson input and
 %   the diffusion approximation (good for many small inputs; weights whose
@@ -66,6 +71,10 @@ function [r, E0, sigma_a, info] = eif_mean_field(net, start)
 %    badStart           error: start is not Npop rates >= 0.
 %    multipleSolutions  warning: another start ended on another solution;
 %                       info.solutions lists them, r is the first.
+%    unstable           warning: the solution returned is unstable in the
+%                       rates' own dynamics (an eigenvalue of info.slope
+%                       with real part >= 1); the network would not stay
+%                       there, and eif_network_spectra means nothing there.
 %   and those of eif_check_network.
 %
 %   Example:
@@ -86,7 +95,7 @@ function [r, E0, sigma_a, info] = eif_mean_field(net, start)
           find(~(sigma_a > 0), 1));
   end
   if nargin < 2 || isempty(start)
-    starts = {first, 1e-4 * ones(d.Npop, 1), 0.1 * ones(d.Npop, 1)};
+    starts = [{first}, num2cell(repmat([1e-4 1e-2 0.1 0.3], d.Npop, 1), 1)];
   else
     if ~isnumeric(start) || ~isreal(start) || numel(start) ~= d.Npop || ...
        any(~isfinite(start(:))) || any(start(:) < 0)
@@ -109,11 +118,19 @@ function [r, E0, sigma_a, info] = eif_mean_field(net, start)
     end
   end
   if size(solutions, 1) > 1
+    rows = cellfun(@(x) sprintf('  %s\n', sprintf(' %.4g', x)), num2cell(1000 * solutions, 2), ...
+                   'UniformOutput', false);
     warning('eif_mean_field:multipleSolutions', ...
-            ['The mean field has more than one solution (rates in Hz, one per row):%s\n' ...
-             'The first is returned; pass start to choose.'], sprintf('\n  %s', ...
-            strjoin(cellfun(@(x) sprintf('%.4g ', x), num2cell(1000 * solutions, 2), ...
-                            'UniformOutput', false), char(10))));
+            ['The mean field has more than one solution (rates in Hz, one per row):\n%s' ...
+             'The first is returned; pass start to choose.'], [rows{:}]);
+  end
+  slope = rateSlope(map, rate);
+  stable = all(real(eig(slope)) < 1);
+  if ~stable
+    warning('eif_mean_field:unstable', ...
+            ['The solution is unstable: the rates'' own loop gain d(eif_rate)/dr has an ' ...
+             'eigenvalue with real part %.3g >= 1, so a network would leave this state.'], ...
+            max(real(eig(slope))));
   end
 
   r = 1000 * rate';
@@ -123,6 +140,8 @@ function [r, E0, sigma_a, info] = eif_mean_field(net, start)
   info.iterations = iterations;
   info.residual = residual;
   info.solutions = 1000 * solutions;
+  info.slope = slope;
+  info.stable = stable;
 end
 
 % Newton's method on g(r) = map(r) - r. Returns the last map value (so a
@@ -138,14 +157,7 @@ function [rate, E0, sigma_a, iterations, residual] = solve(map, r)
       rate = phi;
       return;
     end
-    Jac = zeros(n);
-    for j = 1:n
-      h = 1e-6 * max(r(j), 1e-4);
-      e = zeros(n, 1);
-      e(j) = h;
-      Jac(:, j) = ((map(r + e) - (r + e)) - g) / h;
-    end
-    step = -(Jac \ g);
+    step = -((rateSlope(map, r, phi) - eye(n)) \ g);
     if any(~isfinite(step))
       step = g;                      % singular Jacobian: a plain fixed-point step
     end
@@ -163,6 +175,21 @@ function [rate, E0, sigma_a, iterations, residual] = solve(map, r)
   end
   residual = max(abs(g));
   rate = [];
+end
+
+% d(map)/dr at r by forward differences (phi = map(r) when already known).
+function slope = rateSlope(map, r, phi)
+  if nargin < 3
+    phi = map(r);
+  end
+  n = numel(r);
+  slope = zeros(n);
+  for j = 1:n
+    h = 1e-6 * max(r(j), 1e-4);
+    e = zeros(n, 1);
+    e(j) = h;
+    slope(:, j) = (map(r + e) - phi) / h;
+  end
 end
 
 % The rates (per ms) that eif_rate gives for the input that rates r (per ms,

@@ -25,9 +25,9 @@ function [S, se, K] = eif_population_spectra(times, ids, pinds, t0, t1, freqs, n
 %
 %   S   Npop x Npop x numel(freqs) spectra (diagonal) and cross-spectra
 %       (Hz), the units of eif_network_spectra.
-%   se  standard errors of the real parts of S, from the spread of the K
-%       segments (NaN when K = 1). The imaginary parts have errors of the
-%       same order.
+%   se  standard errors of S from the spread of the K segments, complex:
+%       the real part is the standard error of real(S), the imaginary
+%       part that of imag(S) (0 on the diagonal; NaN when K = 1).
 %   K   number of segments averaged.
 %
 %   Use frequencies that are multiples of 1/L (Hz: multiples of 1000/L
@@ -92,7 +92,7 @@ function [S, se, K] = eif_population_spectra(times, ids, pinds, t0, t1, freqs, n
         P = reshape(P, nseg, numel(cols));
         S(i, j, cols) = mean(P, 1);
         if nseg > 1
-          se(i, j, cols) = std(real(P), 0, 1) / sqrt(nseg);
+          se(i, j, cols) = complex(std(real(P), 0, 1), std(imag(P), 0, 1)) / sqrt(nseg);
         end
       end
     end

@@ -124,8 +124,7 @@ function opts = options(args, d)
     name = args{k};
     value = args{k + 1};
     if ~ischar(name)
-      error('eif_simulate:unknownOption', 'Options are given as name-value pairs; %s is no name.', ...
-            describe(name));
+      error('eif_simulate:unknownOption', 'Option names must be text, not %s.', class(name));
     end
     switch lower(name)
       case 'tburn'
