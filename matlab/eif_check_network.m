@@ -70,14 +70,16 @@ function [net, d] = eif_check_network(net)
 %    d.commonScale     1 x Npop, tau_m/tau_m(1): the common noise a neuron
 %                      of population i feels, relative to its own tau_m.
 %
-%   Errors (identifier eif_check_network:<reason>; the message names the
-%   field, e.g. "net.tau_m must be positive."):
-%    notStruct     net is not a scalar struct.
-%    unknownField  a field that is not listed above.
-%    missingField  a required field is absent.
-%    badSize       a field has the wrong number of elements.
-%    badValue      a value out of range, not real, NaN, or not whole.
-%    resetOffGrid  a given dV (or vlb) leaves vre off the grid.
+%   Errors (each message names the field, e.g. "net.tau_m must be
+%   positive."):
+%    eif_check_network:notStruct     net is not a scalar struct.
+%    eif_check_network:unknownField  a field that is not listed above.
+%    eif_check_network:missingField  a required field is absent.
+%    eif_check_network:badSize       a field has the wrong number of elements.
+%    eif_check_network:badValue      a value out of range, not real, not
+%                                    finite, or not whole.
+%    eif_check_network:resetOffGrid  a given dV (or vlb) leaves vre off the
+%                                    grid.
 %
 %   Example: an E/I network of 2000 neurons with about 100 inputs each.
 %     net = struct('N', [1600 400], 'tau_m', 10, 'EL', -65, 'vth', -30, ...

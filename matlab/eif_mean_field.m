@@ -62,19 +62,22 @@ function [r, E0, sigma_a, info] = eif_mean_field(net, start)
 %   not model. At weak coupling (about 100 inputs of 0.1-0.5 mV) the rates
 %   agree with eif_simulate within about 2 %.
 %
-%   Errors and warnings (identifier eif_mean_field:<reason>):
-%    noConvergence      error: Newton's method did not converge within
-%                       100 iterations (message gives the residual); try
-%                       another start, or weaker coupling.
-%    noNoise            error: a population has neither private nor
-%                       common noise (sigma_a would be 0 without input).
-%    badStart           error: start is not Npop rates >= 0.
-%    multipleSolutions  warning: another start ended on another solution;
-%                       info.solutions lists them, r is the first.
-%    unstable           warning: the solution returned is unstable in the
-%                       rates' own dynamics (an eigenvalue of info.slope
-%                       with real part >= 1); the network would not stay
-%                       there, and eif_network_spectra means nothing there.
+%   Errors and warnings:
+%    eif_mean_field:noConvergence      error: Newton's method did not
+%                         converge within 100 steps (the message gives the
+%                         residual); try another start, or weaker coupling.
+%    eif_mean_field:noNoise            error: a population has neither
+%                         private nor common noise (sigma_a would be 0
+%                         without input).
+%    eif_mean_field:badStart           error: start is not Npop rates >= 0.
+%    eif_mean_field:multipleSolutions  warning: another start ended on
+%                         another solution; info.solutions lists them, r is
+%                         the first.
+%    eif_mean_field:unstable           warning: the solution returned is
+%                         unstable in the rates' own dynamics (an eigenvalue
+%                         of info.slope with real part >= 1); the network
+%                         would not stay there, and eif_network_spectra
+%                         means nothing there.
 %   and those of eif_check_network.
 %
 %   Example:

@@ -56,7 +56,9 @@ function [S, C, rho, th] = eif_network_spectra(net, freqs, start)
 %
 %   Where the theory is approximate: all of eif_mean_field's
 %   approximations (diffusion, white noise in place of filtered currents,
-%   mean in-degree, time step); the linear response itself (the
+%   mean in-degree, time step); only the mean input of a neuron follows the
+%   other populations' rates, not its noise's variance (the K w^2 r term
+%   of sigma_a is held at its mean); the linear response itself (the
 %   fluctuations of the population rates must be small: weak coupling,
 %   far from an instability, where det(I - M) nears 0 and the spectra
 %   grow without bound; th.detIM shows it); synaptic time constants that
@@ -82,8 +84,10 @@ function [S, C, rho, th] = eif_network_spectra(net, freqs, start)
 %         per mV), M (Npop x Npop x nf), detIM (nf x 1, det(I - M)), and
 %         zero (struct S, C, single: the f -> 0 limits, Hz).
 %
-%   Errors: eif_network_spectra:badFrequencies (freqs not a real vector),
-%   and those of eif_check_network and eif_mean_field.
+%   Errors:
+%    eif_network_spectra:notEnoughInputs  fewer than two inputs.
+%    eif_network_spectra:badFrequencies   freqs is not a real vector.
+%   and those of eif_check_network and eif_mean_field (its warnings too).
 %
 %   Example (the E and I spectra of the network of help eif_check_network):
 %     net = struct('N', [1600 400], 'tau_m', 10, 'EL', -65, 'vth', -30, ...

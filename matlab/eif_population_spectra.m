@@ -33,11 +33,13 @@ function [S, se, K] = eif_population_spectra(times, ids, pinds, t0, t1, freqs, n
 %   Use frequencies that are multiples of 1/L (Hz: multiples of 1000/L
 %   with L in ms), where the mean rate leaks nothing into the estimate.
 %
-%   Errors: eif_population_spectra:notEnoughInputs, and
-%   eif_population_spectra:badInput (t1 <= t0, nseg not a whole number
-%   >= 1, pinds not non-decreasing with at least two entries).
+%   Errors:
+%    eif_population_spectra:notEnoughInputs  fewer than six inputs.
+%    eif_population_spectra:badInput         t1 <= t0, nseg not a whole
+%                     number >= 1, or pinds not non-decreasing boundaries
+%                     with at least two entries.
 %
-%   Example:
+%   Example (net as in help eif_simulate):
 %     [rates, times, ids, built] = eif_simulate(net, 20000, 'Tburn', 1000);
 %     f = 5:5:200;                                 % L = 200 ms
 %     S = eif_population_spectra(times, ids, built.pinds, 1000, 20000, f, 95);

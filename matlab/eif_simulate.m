@@ -48,15 +48,15 @@ function [rates, times, ids, built] = eif_simulate(net, T, varargin)
 %    built  struct: synapses (wind, wpost, wval, pinds), inputs (1 x 29
 %           cell, the inputs of the call), pinds (1 x (Npop+1) doubles).
 %
-%   Errors (identifier eif_simulate:<reason>), besides those of
-%   eif_check_network, eif_synapses_random and eif_network:
-%    notEnoughInputs  fewer than two inputs.
-%    badTime          T or Tburn not a finite number >= 0, or T not a whole
-%                     number of steps.
-%    unknownOption    an option name that is not listed above.
-%    missingValue     an option name without a value.
-%    badOption        maxns or Seed not a whole number >= 0, or Synapses
-%                     not a table for these populations.
+%   Errors, besides those of eif_check_network, eif_synapses_random and
+%   eif_network:
+%    eif_simulate:notEnoughInputs  fewer than two inputs.
+%    eif_simulate:badTime          T or Tburn not a finite number >= 0, or
+%                                  T not a whole number of steps.
+%    eif_simulate:unknownOption    an option name that is not listed above.
+%    eif_simulate:missingValue     an option name without a value.
+%    eif_simulate:badOption        maxns or Seed not a whole number >= 0, or
+%                                  Synapses not a table for these populations.
 %
 %   Example (2 s of the network of help eif_check_network):
 %     net = struct('N', [1600 400], 'tau_m', 10, 'EL', -65, 'vth', -30, ...

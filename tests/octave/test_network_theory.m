@@ -13,7 +13,8 @@ function tests = test_network_theory()
            @mean_field_finds_several_solutions, ...
            @simulate_builds_the_29_inputs, ...
            @simulate_refusals, ...
-           @population_spectra_by_hand};
+           @population_spectra_by_hand, ...
+           @help_texts_give_identifiers_and_units};
 end
 
 % Three populations of different cells, synapses of weight 0, delays, no
@@ -357,4 +358,26 @@ function population_spectra_by_hand()
   single = eif_spike_spectrum(times, ids, 2, 0, 10, fk, 2);
   assert(squeeze(S(3, 3, :)), 1000 * single, 1e-12);
   assert(all(real(se(:)) >= 0 & imag(se(:)) >= 0) && all(imag(se(3, 3, :)) == 0));
+end
+
+function help_texts_give_identifiers_and_units()
+  cases = {
+    'eif_check_network',      'EIF_CHECK_NETWORK  Check a population-network', ...
+        {'eif_check_network:unknownField', 'eif_check_network:resetOffGrid', 'mV ms', 'Example', 'See also'}
+    'eif_simulate',           'EIF_SIMULATE  Simulate a described network', ...
+        {'eif_simulate:badOption', '29 inputs', 'Seed', 'Example', 'See also'}
+    'eif_mean_field',         'EIF_MEAN_FIELD  Self-consistent stationary rates', ...
+        {'eif_mean_field:noConvergence', 'eif_mean_field:multipleSolutions', '(Hz', 'Example', 'See also'}
+    'eif_network_spectra',    'EIF_NETWORK_SPECTRA  Linear-response spectra', ...
+        {'eif_network_spectra:badFrequencies', 'S(f)     = (I - M)^-1 X (I - M)^-H', '(Hz)', 'Example', 'See also'}
+    'eif_population_spectra', 'EIF_POPULATION_SPECTRA  Spectra and cross-spectra', ...
+        {'eif_population_spectra:badInput', '(Hz)', 'Example', 'See also'}
+  };
+  for c = 1:size(cases, 1)
+    text = get_help_text(cases{c, 1});
+    assert(strncmp(strtrim(text), cases{c, 2}, numel(cases{c, 2})), sprintf('help %s: H1 line', cases{c, 1}));
+    for k = 1:numel(cases{c, 3})
+      assert(~isempty(strfind(text, cases{c, 3}{k})), sprintf('help %s lacks "%s"', cases{c, 1}, cases{c, 3}{k}));
+    end
+  end
 end
