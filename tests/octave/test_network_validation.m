@@ -13,14 +13,18 @@ function tests = test_network_validation()
 % Bias bound: the theory is approximate even at weak coupling (the
 % diffusion approximation, white noise in place of synaptic currents
 % filtered over 1-2 ms, the mean in-degree, linear response, the Euler
-% step). Measured on this network with 20 s runs, rates are off by less
-% than 1 %, spectra by up to 11 % (the I population's spectrum at 5-50 Hz
-% is higher than predicted); the coupling-strength sweep
-% (examples/eif_theory_sweep.m) finds the same at these weights and
-% larger errors beyond. Allowed: 3 % of the rate, 12 % of the predicted
-% value of a spectrum (of the modulus, for a cross-spectrum).
+% step). Measured on this network in 15-20 s runs: rates 0.1-1.3 % low,
+% a neuron's own spectrum about 1 % low, population spectra and
+% cross-spectra within 5 % in bands of 45 Hz (up to 11 % has been seen
+% for I populations at 20-50 Hz in networks of this kind). The
+% coupling-strength sweep (examples/eif_theory_sweep.m) finds errors
+% growing beyond these weights. Allowed: 3 % of the rate and of a
+% neuron's own spectrum, 12 % of the predicted value of a population
+% spectrum or of a pair cross-spectrum (of the modulus, for a complex
+% one).
   tests = {@weakly_coupled_rates_match_mean_field, ...
            @weakly_coupled_spectra_match_linear_response, ...
+           @weakly_coupled_neurons_and_pairs_match, ...
            @delayed_common_noise_sets_the_phase};
 end
 
@@ -62,6 +66,33 @@ function weakly_coupled_spectra_match_linear_response()
   independent = mean(th.single(1, 1:10)) / run.net.N(1);
   assert(real(low(1, 1)) > 2 * independent);
   assert(real(low(1, 2)) > 10 * real(err(1, 2)));
+end
+
+function weakly_coupled_neurons_and_pairs_match()
+  % A neuron's own spectrum is that of eif_spectrum at the mean field's
+  % input (within the rate's bias bound), and the mean cross-spectrum of
+  % two of its population's neurons, (N S_pop - S_neuron)/(N - 1) in the
+  % run, is C(i,i).
+  run = weaklyCoupledRun();
+  [~, C, ~, th] = eif_network_spectra(run.net, run.freqs);
+  [Ss, se] = eif_population_spectra(run.times, run.ids, run.pinds, run.Tburn, run.T, ...
+                                    run.freqs, run.segments);
+  for i = 1:2
+    N = run.net.N(i);
+    [single, seSingle] = eif_spike_spectrum(run.times, run.ids, run.pinds(i) : run.pinds(i + 1) - 1, ...
+                                            run.Tburn, run.T, run.freqs / 1000, run.segments);
+    [simulated, err] = bandMeans(reshape(1000 * single, 1, 1, []), reshape(1000 * seSingle, 1, 1, []));
+    theory = bandMeans(reshape(th.single(i, :), 1, 1, []));
+    assert(all(abs(simulated - theory) < 4 * real(err) + 0.03 * theory), ...
+           sprintf('population %d: neuron spectra %s Hz, theory %s Hz', i, mat2str(simulated', 4), ...
+                   mat2str(theory', 4)));
+    pairs = (N * Ss(i, i, :) - reshape(1000 * single, 1, 1, [])) / (N - 1);
+    [simulated, err] = bandMeans(real(pairs), N / (N - 1) * real(se(i, i, :)));
+    theory = bandMeans(real(C(i, i, :)));
+    assert(all(abs(simulated - theory) < 4 * real(err) + 0.12 * abs(theory)), ...
+           sprintf('population %d: pair cross-spectra %s Hz, theory %s Hz', i, ...
+                   mat2str(simulated', 3), mat2str(theory', 3)));
+  end
 end
 
 function delayed_common_noise_sets_the_phase()
