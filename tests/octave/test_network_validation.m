@@ -15,8 +15,8 @@ function tests = test_network_validation()
 % filtered over 1-2 ms, the mean in-degree, linear response, the Euler
 % step). Measured on this network in 15-20 s runs: rates 0.1-1.3 % low,
 % a neuron's own spectrum about 1 % low, population spectra and
-% cross-spectra within 5 % in bands of 45 Hz (up to 11 % has been seen
-% for I populations at 20-50 Hz in networks of this kind). The
+% cross-spectra within 5 % in bands of 45 Hz (9 % for the I population
+% at 5-50 Hz when the same network has no common noise). The
 % coupling-strength sweep (examples/eif_theory_sweep.m) finds errors
 % growing beyond these weights. Allowed: 3 % of the rate and of a
 % neuron's own spectrum, 12 % of the predicted value of a population
