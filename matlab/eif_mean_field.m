@@ -60,7 +60,9 @@ function [r, E0, sigma_a, info] = eif_mean_field(net, start)
 %   when tauref is 0; otherwise the simulator starts the refractory period
 %   at the delivery and holds V where it then is, which the theory does
 %   not model. At weak coupling (about 100 inputs of 0.1-0.5 mV) the rates
-%   agree with eif_simulate within about 2 %.
+%   agree with eif_simulate within about 2 %; with the weights of such an
+%   E/I network scaled by 4 (jumps near 2 mV) within 3 %, by 8 within 6 %
+%   (examples/eif_theory_sweep.m).
 %
 %   Errors and warnings:
 %    eif_mean_field:noConvergence      error: Newton's method did not
