@@ -1,7 +1,8 @@
 // eif_network: the plug-in that simulates a network of EIF neurons.
 //
 // Reads the 29 inputs in order, with the size check of each as it is taken,
-// turns away calls the simulator cannot run safely, takes the working memory
+// turns away calls the simulator cannot run safely, reads the options after
+// them (eif_network_options.h), takes the working memory
 // from the host, makes the three outputs and runs the simulator once, filling
 // the outputs in place. No numerics here.
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include "int32_arith.h"
 #include "mex.h"
 #include "network.h"
+#include "eif_network_options.h"
 
 namespace {
 
@@ -259,6 +261,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     config.stopRequest = hostInterruptFlag();
 
     refuseOutOfContract(config, populations, synapses, counts);
+    const NetworkOptions options = readNetworkOptions(nrhs, prhs, IN_COUNT);
 
     SimWorkspace work;
     takeWorkspace(config, work);
@@ -276,7 +279,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     SimStatus status = SimStatus::ok;
     CoreFault fault;
     try {
-        status = simulateNetwork(config, populations, synapses, source, work, result);
+        status = runNetworkWithOptions(options, config, populations, synapses, source, work, result);
     } catch (const std::exception& e) {
         noteCoreFault(fault, e);
     }
