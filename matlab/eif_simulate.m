@@ -7,8 +7,9 @@ function [rates, times, ids, built] = eif_simulate(net, T, varargin)
 %   the description, no autapses), converts the delays to steps, makes the
 %   29 inputs of eif_network and calls it once. The raw call stays the
 %   reference: [rates, times, ids] = eif_network(built.inputs{:}) is the
-%   same call (the noise generator runs on from call to call, so a second
-%   call draws other noise unless a seed is given).
+%   same call (without a seed the noise generator runs on from call to
+%   call, so a second call draws other noise; with 'Seed', s it is
+%   eif_network(built.inputs{:}, 'Seed', s)).
 %
 %   Inputs:
 %    net   network description (struct, see eif_check_network).
@@ -19,10 +20,13 @@ function [rates, times, ids, built] = eif_simulate(net, T, varargin)
 %    'maxns'     capacity of the spike record (default: room for a mean
 %                rate of 100 Hz over T, sum(N)*T/10; 16 bytes a spike).
 %                When it fills, eif_network warns and stops.
-%    'Seed'      seed of eif_network's noise, passed on to it as its
-%                'Seed' option (needs an eif_network that takes one). The
-%                synapse table comes from the host's rand: seed it with
-%                rand('seed', s) (Octave) or rng(s) (MATLAB), or reuse one.
+%    'Seed'      seed of eif_network's noise, a whole number 0 .. 2^32-1,
+%                passed on as eif_network's 'Seed' option: the same seed
+%                gives the same run in any process. Without it the noise
+%                runs on from the C library's shared rand() (help
+%                eif_network). The synapse table comes from the host's rand:
+%                seed it with rand('seed', s) (Octave) or rng(s) (MATLAB),
+%                or reuse one.
 %    'Synapses'  a table to reuse instead of drawing one: a struct with
 %                fields wind, wpost, wval, pinds, such as built.synapses of
 %                an earlier call for the same populations.

@@ -12,6 +12,7 @@ function tests = test_network_theory()
            @mean_field_is_self_consistent, ...
            @mean_field_finds_several_solutions, ...
            @simulate_builds_the_29_inputs, ...
+           @simulate_passes_the_seed_on, ...
            @simulate_refusals, ...
            @population_spectra_by_hand, ...
            @help_texts_give_identifiers_and_units};
@@ -308,6 +309,23 @@ function simulate_builds_the_29_inputs()
   [~, ~, ~, b1] = eif_simulate(one, 10);
   assert(b1.inputs{11}, [3 3]);
   assert(b1.inputs{29}, 5);                           % sum(N)*T/10
+end
+
+function simulate_passes_the_seed_on()
+  % A seeded run is the raw seeded call, the same in every repetition;
+  % another seed draws other noise.
+  net = struct('N', [40 10], 'tau_m', 10, 'EL', -65, 'vth', -30, 'vre', -65, 'tauref', 2, ...
+               'DeltaT', 2, 'VT', -50, 'mu', [13 12], 'sigma', 20, 'taurise', [1 2], ...
+               'p0', 0.2, 'J', [1.5 -4; 3 -4], 'sigma_common', 1);
+  rand('seed', 4);
+  [r1, t1, i1, built] = eif_simulate(net, 200, 'Seed', 7);
+  [r2, t2, i2] = eif_simulate(net, 200, 'Synapses', built.synapses, 'Seed', 7);
+  [r3, t3, i3] = eif_network(built.inputs{:}, 'Seed', 7);
+  n = nnz(t3);
+  assert(isequal(r1, r2, r3) && isequal(t1, t2, t3(1:n)) && isequal(i1, i2, i3(1:n)));
+  assert(numel(t1) > 50);
+  [~, t4] = eif_simulate(net, 200, 'Synapses', built.synapses, 'Seed', 8);
+  assert(~isequal(t1, t4));
 end
 
 function simulate_refusals()

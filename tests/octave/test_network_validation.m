@@ -106,7 +106,7 @@ function delayed_common_noise_sets_the_phase()
                'taurise', [1 2], 'p0', 0, 'J', 0, 'delay', [0 5], 'sigma_common', 3);
   T = 11000; Tburn = 1000;
   rand('seed', 5);
-  [~, times, ids, built] = eif_simulate(net, T, 'Tburn', Tburn);
+  [~, times, ids, built] = eif_simulate(net, T, 'Tburn', Tburn, 'Seed', 5);
   freqs = 5:5:100;
   [Ss, se] = eif_population_spectra(times, ids, built.pinds, Tburn, T, freqs, (T - Tburn) / 200);
   S = eif_network_spectra(net, freqs);
@@ -157,7 +157,8 @@ function run = weaklyCoupledRun()
     run.segments = (run.T - run.Tburn) / 200;
     run.freqs = 5:5:200;
     rand('seed', 2);
-    [run.rates, run.times, run.ids, built] = eif_simulate(run.net, run.T, 'Tburn', run.Tburn);
+    [run.rates, run.times, run.ids, built] = eif_simulate(run.net, run.T, 'Tburn', run.Tburn, ...
+                                                         'Seed', 2);
     run.pinds = built.pinds;
     % Population rates per segment, for the rates' standard errors.
     L = (run.T - run.Tburn) / run.segments;
