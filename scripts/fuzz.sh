@@ -11,8 +11,9 @@
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/packages.sh"
-ensure_packages cmake make g++ clang libgtest-dev
 build="$root/build-fuzz"
+check_folders "$root" "$build"
+ensure_packages cmake make g++ clang libgtest-dev
 seconds=${1:-60}
 case "$seconds" in
   ''|*[!0-9]*) echo "usage: $0 [seconds per fuzzer]" >&2; exit 2 ;;
