@@ -1,19 +1,29 @@
 // Cost of the threshold-integration core: eif_rate per grid point,
 // eif_spectrum and eif_response per frequency x grid point.
 //
-// Every figure is single-threaded (one core). Counters (shown in s;
+// Every figure is single-threaded (one core) unless EIF_THRESHOLD_THREADS
+// asks for more threads. Counters (shown in s;
 // scripts/bench.sh prints them in ns):
 //   sec_per_point             stationaryRate: one sweep of n points
-//   sec_per_freq_point        the sweeps of count frequencies over n points
+//   sec_per_freq_point        the sweeps of count frequencies over n points,
+//                             in wall time (threads included)
+//                             (1, 16, 100 and 1000 frequencies: the sweeps run
+//                             up to 8 at once in vector lanes)
 //                             (...HighFrequency: 10 to 1000 kHz, where the
 //                             sweeps hold their problems by powers of two)
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "threshold.h"
+#if __has_include("frequency_lanes.h")
+#include "frequency_lanes.h"
+#endif
 
 namespace {
 
@@ -60,6 +70,14 @@ std::vector<double> highFrequencies(int32_t count)
     return f;
 }
 
+// EIF_THRESHOLD_THREADS=k: the frequency analyses on k threads (a core
+// without threads ignores it).
+int32_t threadsToUse()
+{
+    const char* k = std::getenv("EIF_THRESHOLD_THREADS");
+    return k ? static_cast<int32_t>(std::atoi(k)) : 1;
+}
+
 benchmark::Counter perItem(double items)
 {
     return benchmark::Counter(items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -91,7 +109,11 @@ void spectrumBenchmark(benchmark::State& state, const std::vector<double>& freqs
     std::vector<double> rateScratch(stationaryScratchSize(grid));
     const double r0 = stationaryRate(cell, grid, rateScratch.data());
     for (auto _ : state) {
+#if __has_include("frequency_lanes.h")
+        spikeTrainSpectrum(cell, grid, freqs.data(), count, r0, scratch.data(), result.data(), threadsToUse());
+#else
         spikeTrainSpectrum(cell, grid, freqs.data(), count, r0, scratch.data(), result.data());
+#endif
         benchmark::DoNotOptimize(result.data());
         benchmark::ClobberMemory();
     }
@@ -102,7 +124,7 @@ void BM_Spectrum(benchmark::State& state)
 {
     spectrumBenchmark(state, frequencies(static_cast<int32_t>(state.range(1))));
 }
-BENCHMARK(BM_Spectrum)->Args({10000, 100})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Spectrum)->ArgsProduct({{10000}, {1, 16, 100, 1000}})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_SpectrumHighFrequency(benchmark::State& state)
 {
@@ -118,7 +140,12 @@ void responseBenchmark(benchmark::State& state, const std::vector<double>& freqs
     std::vector<double> scratch(responseScratchSize(grid));
     std::vector<double> resultRe(static_cast<size_t>(count)), resultIm(static_cast<size_t>(count));
     for (auto _ : state) {
+#if __has_include("frequency_lanes.h")
+        linearResponse(cell, grid, 1.0, freqs.data(), count, scratch.data(), resultRe.data(), resultIm.data(),
+                       threadsToUse());
+#else
         linearResponse(cell, grid, 1.0, freqs.data(), count, scratch.data(), resultRe.data(), resultIm.data());
+#endif
         benchmark::DoNotOptimize(resultRe.data());
         benchmark::DoNotOptimize(resultIm.data());
         benchmark::ClobberMemory();
@@ -130,7 +157,7 @@ void BM_Response(benchmark::State& state)
 {
     responseBenchmark(state, frequencies(static_cast<int32_t>(state.range(1))));
 }
-BENCHMARK(BM_Response)->Args({10000, 100})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Response)->ArgsProduct({{10000}, {1, 16, 100, 1000}})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_ResponseHighFrequency(benchmark::State& state)
 {
@@ -140,4 +167,24 @@ BENCHMARK(BM_ResponseHighFrequency)->Args({10000, 100})->Unit(benchmark::kMillis
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// EIF_THRESHOLD_BUILD=baseline|avx2|avx512 forces a lane build of the
+// sweeps (where the core has them and the processor runs the build).
+int main(int argc, char** argv)
+{
+#if __has_include("frequency_lanes.h")
+    if (const char* name = std::getenv("EIF_THRESHOLD_BUILD")) {
+        const VectorBuild builds[] = {VectorBuild::baseline, VectorBuild::avx2, VectorBuild::avx512};
+        const char* names[] = {"baseline", "avx2", "avx512"};
+        for (int b = 0; b < 3; ++b)
+            if (std::strcmp(name, names[b]) == 0 && !selectThresholdBuild(builds[b])) {
+                std::fprintf(stderr, "this processor does not run the %s build\n", name);
+                return 1;
+            }
+    }
+    benchmark::AddCustomContext("threshold lane build", vectorBuildName(activeThresholdBuild()));
+#endif
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

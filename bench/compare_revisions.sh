@@ -3,9 +3,12 @@
 # builds one benchmark program of both with the same flags, runs the two in
 # alternating rounds on one core, and prints for every benchmark and counter
 # the ratio working tree / revision (median, min and max over the rounds).
-# Both sides must have the benchmark under the same name.
+# Both sides must have the benchmark under the same name; with
+# SAME_BENCH=1 the revision is built with the working tree's bench/ (where
+# the core's interface is the same), so new benchmarks run on both sides.
 #   bash bench/compare_revisions.sh REV [PROGRAM] [FILTER] [ROUNDS]
 #   bash bench/compare_revisions.sh main bench_threshold 'Spectrum|Response' 15
+#   EIF_THRESHOLD_THREADS=4 CORES=8-11 SAME_BENCH=1 bash bench/compare_revisions.sh REV
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 rev=${1:?a revision to compare with}
@@ -17,15 +20,19 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/src"
 git -C "$root" archive "$rev" | tar -x -C "$work/src"
+if [[ ${SAME_BENCH:-0} == 1 ]]; then
+  rm -rf "$work/src/bench" && cp -r "$root/bench" "$work/src/bench"
+fi
 for side in "$work/src:$work/build" "$root:$root/build-bench"; do
   cmake -S "${side%%:*}" -B "${side#*:}" -DEIF_BENCH=ON -DEIF_OCTAVE=OFF > /dev/null
   cmake --build "${side#*:}" --target "$program" -j 6 > /dev/null
 done
 
-# One core, the same for both, if the machine lets us pin.
+# One core, the same for both, if the machine lets us pin (CORES=list, as
+# taskset takes it, for runs on several threads).
 pin=()
 if command -v taskset > /dev/null; then
-  pin=(taskset -c "$(( $(nproc) - 1 ))")
+  pin=(taskset -c "${CORES:-$(( $(nproc) - 1 ))}")
 fi
 for ((r = 0; r < rounds; ++r)); do
   order=(new old)

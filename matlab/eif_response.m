@@ -1,5 +1,6 @@
 %EIF_RESPONSE  Linear rate response of an EIF neuron to a modulated input.
 %   r1 = eif_response(freqs, E0, sigma, tauref, vre, VT, vth, DeltaT, tau_m, vlb, dV, E1)
+%   r1 = eif_response(freqs, E0, sigma, tauref, vre, VT, vth, DeltaT, tau_m, vlb, dV, E1, 'Threads', k)
 %
 %   The white-noise driven EIF neuron of eif_rate, with E0 replaced by
 %   E0 + E1 cos(2 pi f t), fires at r0 (1 + Re(r1 exp(2i pi f t))) to
@@ -35,6 +36,14 @@
 %   For a current modulation in eif_network: mu_vec enters as E0 = EL +
 %   mu_vec, so E1 is the amplitude of a modulation of mu_vec (mV).
 %
+%   Option after the 12 inputs (name-value, the name in any case):
+%    'Threads', k  use up to k threads (a whole number 1 .. 256; default 1,
+%                  the calling thread alone). Frequencies are swept 8 at
+%                  a time in the processor's vector lanes, and the groups
+%                  of 8 go to the threads in turn, so k above
+%                  ceil(numel(freqs)/8) adds nothing. The result is the
+%                  same to the last bit for every k and every processor.
+%
 %   Errors (identifier, message after "eif_response: "):
 %    eif_response:notEnoughInputs  fewer than 12 inputs.
 %    eif_response:notDouble        freqs is not a full double array (it
@@ -47,6 +56,9 @@
 %                                  function handle).
 %    eif_response:badGrid          the parameters give no grid (see
 %                                  eif_rate).
+%    eif_response:badThreads       k is not a whole number in 1 .. 256.
+%    eif_response:missingThreads   'Threads' is the last input.
+%    eif_response:unknownOption    an input after the 12th is no option name.
 %
 %   Example (gain in Hz per mV of a neuron firing at r0):
 %     c = {-53, 4, 2, -65, -50, -30, 2, 10, -100, 0.01};

@@ -1,5 +1,6 @@
 %EIF_SPECTRUM  Spike-train power spectrum of an EIF neuron by threshold integration.
 %   S = eif_spectrum(freqs, E0, sigma, tauref, vre, VT, vth, DeltaT, tau_m, vlb, dV, r0)
+%   S = eif_spectrum(freqs, E0, sigma, tauref, vre, VT, vth, DeltaT, tau_m, vlb, dV, r0, 'Threads', k)
 %
 %   The power spectrum of the spike train of the white-noise driven EIF
 %   neuron of eif_rate at each frequency of freqs:
@@ -32,6 +33,14 @@
 %   |sum_k exp(-2i pi f t_k)|^2 / Tw over a window of length Tw, has
 %   expectation S(f) (times in ms, r0 in spikes per ms). See examples/.
 %
+%   Option after the 12 inputs (name-value, the name in any case):
+%    'Threads', k  use up to k threads (a whole number 1 .. 256; default 1,
+%                  the calling thread alone). Frequencies are swept 8 at
+%                  a time in the processor's vector lanes, and the groups
+%                  of 8 go to the threads in turn, so k above
+%                  ceil(numel(freqs)/8) adds nothing. The result is the
+%                  same to the last bit for every k and every processor.
+%
 %   Errors (identifier, message after "eif_spectrum: "):
 %    eif_spectrum:notEnoughInputs  fewer than 12 inputs.
 %    eif_spectrum:notDouble        freqs is not a full double array (it
@@ -44,6 +53,9 @@
 %                                  function handle).
 %    eif_spectrum:badGrid          the parameters give no grid (see
 %                                  eif_rate).
+%    eif_spectrum:badThreads       k is not a whole number in 1 .. 256.
+%    eif_spectrum:missingThreads   'Threads' is the last input.
+%    eif_spectrum:unknownOption    an input after the 12th is no option name.
 %
 %   Example (a neuron of eif_network, times in ms, result in Hz):
 %     c = {-53, 4, 2, -65, -50, -30, 2, 10, -100, 0.01};

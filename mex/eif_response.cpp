@@ -18,6 +18,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
     (void)nlhs;
     const FrequencyCall in = takeFrequencyCall(kPlugin, kResponseInputs, nrhs, prhs);
+    const int32_t threads = frequencyThreads(kPlugin, nrhs, prhs);
     plhs[OUT_R1] = mxCreateDoubleMatrix(static_cast<mwSize>(in.count), 1, mxCOMPLEX);
     if (in.count == 0)
         return;  // an empty frequency vector has an empty answer
@@ -26,6 +27,6 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     double* scratch = newScratch(responseScratchSize(in.grid));
 
     failOnCoreFault(kPlugin, guardCoreCall([&] {
-        linearResponse(in.cell, in.grid, in.last, in.freqs, in.count, scratch, resultRe, resultIm);
+        linearResponse(in.cell, in.grid, in.last, in.freqs, in.count, scratch, resultRe, resultIm, threads);
     }));
 }

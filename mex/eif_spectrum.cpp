@@ -18,6 +18,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
     (void)nlhs;
     const FrequencyCall in = takeFrequencyCall(kPlugin, kSpectrumInputs, nrhs, prhs);
+    const int32_t threads = frequencyThreads(kPlugin, nrhs, prhs);
     plhs[OUT_S] = mxCreateDoubleMatrix(static_cast<mwSize>(in.count), 1, mxREAL);
     if (in.count == 0)
         return;  // an empty frequency vector has an empty answer
@@ -25,6 +26,6 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     double* scratch = newScratch(spectrumScratchSize(in.grid));
 
     failOnCoreFault(kPlugin, guardCoreCall([&] {
-        spikeTrainSpectrum(in.cell, in.grid, in.freqs, in.count, in.last, scratch, result);
+        spikeTrainSpectrum(in.cell, in.grid, in.freqs, in.count, in.last, scratch, result, threads);
     }));
 }

@@ -10,6 +10,7 @@
 
 #include "args.h"
 #include "mex.h"
+#include "options.h"
 #include "threshold.h"
 
 // The ten EifCell scalars, in the order the gateways take them.
@@ -110,6 +111,17 @@ inline FrequencyCall takeFrequencyCall(const char* plugin, const FrequencyGatewa
     call.count = frequencyCount(prhs[IN_FREQS]);
     call.grid = gridOfCall(plugin, call.cell);
     return call;
+}
+
+// The name-value options of eif_response and eif_spectrum after their 12
+// positional inputs: 'Threads', k (1 .. 256, default 1), the number of
+// threads the call may use; the results are the same bits for every k.
+inline int32_t frequencyThreads(const char* plugin, int nrhs, const mxArray* const prhs[])
+{
+    enum { OPT_THREADS = 0, OPT_COUNT };
+    static const OptionSpec kOptions[OPT_COUNT] = {{"Threads", OptionKind::wholeNumber, 1.0, 256.0}};
+    const OptionValues values = readOptions(plugin, nrhs, prhs, IN_FREQUENCY_GATEWAY_COUNT, kOptions, OPT_COUNT);
+    return values.given[OPT_THREADS] ? static_cast<int32_t>(values.value[OPT_THREADS]) : 1;
 }
 
 // One block of the given number of doubles for the core to lay out its

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define EIF_X86_BUILDS 1
+#ifdef EIF_X86_BUILDS
 #include <emmintrin.h>
 #endif
 
@@ -62,58 +61,13 @@ namespace avx512 {
 #pragma GCC pop_options
 #endif
 
-bool processorRuns(VectorBuild build)
-{
-    switch (build) {
-    case VectorBuild::baseline:
-        return true;
-#ifdef EIF_X86_BUILDS
-    case VectorBuild::avx2:
-        return __builtin_cpu_supports("avx2");
-    case VectorBuild::avx512:
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw");
-#else
-    default:
-        return false;
-#endif
-    }
-    return false;
-}
-
-VectorBuild chooseBest()
-{
-#ifdef EIF_X86_BUILDS
-    __builtin_cpu_init();
-#endif
-    if (processorRuns(VectorBuild::avx512))
-        return VectorBuild::avx512;
-    if (processorRuns(VectorBuild::avx2))
-        return VectorBuild::avx2;
-    return VectorBuild::baseline;
-}
-
 VectorBuild& active()
 {
-    static VectorBuild build = chooseBest();
+    static VectorBuild build = bestVectorBuild();
     return build;
 }
 
 }  // namespace
-
-VectorBuild bestVectorBuild()
-{
-    static const VectorBuild best = chooseBest();
-    return best;
-}
-
-bool vectorBuildRuns(VectorBuild build)
-{
-#ifdef EIF_X86_BUILDS
-    __builtin_cpu_init();
-#endif
-    return processorRuns(build);
-}
 
 VectorBuild activeVectorBuild()
 {
@@ -128,33 +82,7 @@ bool selectVectorBuild(VectorBuild build)
     return true;
 }
 
-const char* vectorBuildName(VectorBuild build)
-{
-    switch (build) {
-    case VectorBuild::baseline:
-        return "x86-64 baseline";
-    case VectorBuild::avx2:
-        return "AVX2";
-    case VectorBuild::avx512:
-        return "AVX-512";
-    }
-    return "?";
-}
-
-#ifdef EIF_X86_BUILDS
-#define EIF_DISPATCH(call)                  \
-    switch (active()) {                     \
-    case VectorBuild::avx512:               \
-        return avx512::call;                \
-    case VectorBuild::avx2:                 \
-        return avx2::call;                  \
-    case VectorBuild::baseline:             \
-        break;                              \
-    }                                       \
-    return baseline::call
-#else
-#define EIF_DISPATCH(call) return baseline::call
-#endif
+#define EIF_DISPATCH(call) EIF_VECTOR_DISPATCH(active(), call)
 
 void decayCurrents(double* I, int32_t n, double tau, double dt)
 {

@@ -12,18 +12,13 @@
 
 #include <cstdint>
 
-enum class VectorBuild : int32_t { baseline = 0, avx2 = 1, avx512 = 2 };
+#include "vector_builds.h"  // the builds, bestVectorBuild, vectorBuildRuns, vectorBuildName
 
-// The fastest build this processor runs; chosen on first use.
-VectorBuild bestVectorBuild();
-// Whether this processor (and this compiler's output) runs the build.
-bool vectorBuildRuns(VectorBuild build);
-// The build the step uses now.
+// The build the step uses now: the best this processor runs unless forced.
 VectorBuild activeVectorBuild();
 // Forces a build, for tests and benchmarks; false (and nothing changed)
 // when the processor cannot run it.
 bool selectVectorBuild(VectorBuild build);
-const char* vectorBuildName(VectorBuild build);
 
 // What one population's free neurons share in a step.
 struct MembraneConstants {

@@ -69,24 +69,6 @@ PointTables pointTablesAt(const ThresholdGrid& grid, double* scratch, size_t fla
     return tables;
 }
 
-double* complexColumnsAt(double* next, size_t n, std::initializer_list<ComplexColumn*> columns)
-{
-    for (ComplexColumn* column : columns) {
-        column->re = next;
-        column->im = next + n;
-        next += 2 * n;
-    }
-    return next;
-}
-
-void startProblem(const ComplexColumn& density, const ComplexColumn& flux, int32_t top, double fluxAtTop)
-{
-    density.re[top] = 0.0;
-    density.im[top] = 0.0;
-    flux.re[top] = fluxAtTop;
-    flux.im[top] = 0.0;
-}
-
 void sweepStationary(const EifCell& cell, const ThresholdGrid& grid, double first, double second,
                      double* density, double* flux, const PointTables* tables)
 {

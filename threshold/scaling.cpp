@@ -3,42 +3,10 @@
 // frequency; kept in its own file, it stays out of line, and the hot loops
 // keep their registers.
 #include <cmath>
-#include <initializer_list>
 
 #include "sweep.h"
 
 namespace {
-
-// Largest magnitude of the group's values at point k; false if one is not finite.
-bool largestMagnitude(const ScaledGroup& group, int32_t k, double* largest)
-{
-    double m = 0.0;
-    for (int c = 0; c < group.columnCount; ++c) {
-        for (double v : {group.columns[c].re[k], group.columns[c].im[k]}) {
-            if (!std::isfinite(v))
-                return false;
-            m = std::fabs(v) > m ? std::fabs(v) : m;
-        }
-    }
-    *largest = m;
-    return true;
-}
-
-// Divides the group's values at point k by the power of two that brings its
-// largest magnitude m into [2^(kRescaleTo-1), 2^kRescaleTo). Held that high,
-// the group's small parts stay clear of the subnormal range.
-void bringDown(ScaledGroup& group, int32_t k, double m)
-{
-    int shift = 0;
-    std::frexp(m, &shift);
-    shift -= kRescaleTo;
-    for (int c = 0; c < group.columnCount; ++c) {
-        group.columns[c].re[k] = std::ldexp(group.columns[c].re[k], -shift);
-        group.columns[c].im[k] = std::ldexp(group.columns[c].im[k], -shift);
-    }
-    group.exponent += shift;
-    group.factor = scaleByPowerOfTwo(1.0, -group.exponent);
-}
 
 // The shift that brings m into [2^(kNormalisedTo-1), 2^kNormalisedTo); 0 for 0 and non-finite m.
 int normalisingShift(double m)
@@ -64,33 +32,24 @@ void shiftDown(Flux& z, int shift)
 
 }  // namespace
 
-void resetScale(ScaledGroup& group)
+bool settleValues(double* values, int count, int above, int64_t* exponent, double* factor)
 {
-    group.exponent = 0;
-    group.factor = 1.0;
-}
-
-void settle(ScaledGroup* groups, int count, int32_t k, int above)
-{
-    const double limit = std::ldexp(1.0, above);
-    for (int g = 0; g < count; ++g) {
-        double m = 0.0;
-        if (largestMagnitude(groups[g], k, &m) && m > limit)
-            bringDown(groups[g], k, m);
+    double m = 0.0;
+    for (int i = 0; i < count; ++i) {
+        if (!std::isfinite(values[i]))
+            return false;
+        m = std::fabs(values[i]) > m ? std::fabs(values[i]) : m;
     }
-}
-
-bool settleBlock(ScaledGroup* groups, int count, int32_t kHigh, int32_t kLow)
-{
-    // A group that overflowed is run again from kHigh, and with it every
-    // other group, so nothing is rescaled at kLow before that.
-    for (int g = 0; g < count; ++g) {
-        double m = 0.0;
-        if (!largestMagnitude(groups[g], kLow, &m) && largestMagnitude(groups[g], kHigh, &m))
-            return true;
-    }
-    settle(groups, count, kLow, kRescaleAbove);
-    return false;
+    if (!(m > std::ldexp(1.0, above)))
+        return false;
+    int shift = 0;
+    std::frexp(m, &shift);
+    shift -= kRescaleTo;
+    for (int i = 0; i < count; ++i)
+        values[i] = std::ldexp(values[i], -shift);
+    *exponent += shift;
+    *factor = scaleByPowerOfTwo(1.0, -*exponent);
+    return true;
 }
 
 double largestPart(const Flux& a, const Flux& b)

@@ -1,21 +1,14 @@
-// What the three analyses share inside the core: the columns of a sweep, the
-// stationary sweep, the step of a modulated problem, and the powers of two
-// that keep the growing modulated problems inside the range of a double.
+// What the three analyses share inside the core: the point tables, the
+// stationary sweep, and the powers of two that keep the growing modulated
+// problems inside the range of a double.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 
 #include "threshold.h"
 
 const double kPi = 3.141592653589793;
-
-// A complex grid column held as two real columns of n doubles.
-struct ComplexColumn {
-    double* re = nullptr;
-    double* im = nullptr;
-};
 
 // What the drift and the reset test give at each grid point k = 1 .. top (the
 // upper point of the step down to k - 1). None of it depends on the frequency,
@@ -37,13 +30,6 @@ inline size_t flagDoubles(const ThresholdGrid& grid)
 // then the flags after `flagsAt` doubles.
 PointTables pointTablesAt(const ThresholdGrid& grid, double* scratch, size_t flagsAt);
 
-// Complex columns of n doubles each, laid out one after another from `next`;
-// returns where the next column would start.
-double* complexColumnsAt(double* next, size_t n, std::initializer_list<ComplexColumn*> columns);
-
-// Start values at point top of a modulated problem: density 0, flux fluxAtTop + 0i.
-void startProblem(const ComplexColumn& density, const ComplexColumn& flux, int32_t top, double fluxAtTop);
-
 // The stationary problem per unit rate: flux 1 at vth, dropping by 1 below
 // each reset point, and its density from the source S = (j[k]*first)*second
 // at each step. eif_rate forms S as (j*tau_m)*invSigma2, the response as
@@ -56,28 +42,6 @@ void startProblem(const ComplexColumn& density, const ComplexColumn& flux, int32
 void sweepStationary(const EifCell& cell, const ThresholdGrid& grid, double first, double second,
                      double* density, double* flux, const PointTables* tables);
 
-// One step of a modulated problem from point k down to k - 1: the flux gains
-// i*w times the density at k, and each part of the density takes the
-// exponential-integrator step with its source (formed by the caller from
-// values at k). A reinjection at k comes after it (reinject).
-inline void modulatedStep(const ComplexColumn& p, const ComplexColumn& j, int32_t k, double w, double Sre,
-                          double Sim, double G, double E, double dV)
-{
-    j.re[k - 1] = j.re[k] - w * p.im[k];
-    j.im[k - 1] = j.im[k] + w * p.re[k];
-    p.re[k - 1] = densityStepOrLimit(p.re[k], Sre, G, E, dV);
-    p.im[k - 1] = densityStepOrLimit(p.im[k], Sim, G, E, dV);
-}
-
-// The outflow re-entering below point k: c - i*s is subtracted from the flux
-// at k - 1 after the i*w*p term was added (c = cos(x), s = sin(x) for the
-// reset phase x, times the problem's scale factor).
-inline void reinject(const ComplexColumn& j, int32_t k, double c, double s)
-{
-    j.re[k - 1] = j.re[k - 1] - c;
-    j.im[k - 1] = s + j.im[k - 1];
-}
-
 // Growth of the modulated problems.
 //
 // Their homogeneous solutions grow exponentially down the grid, the faster
@@ -88,9 +52,12 @@ inline void reinject(const ComplexColumn& j, int32_t k, double c, double s)
 // sources are taken times the same factor. The sweeps run in blocks of
 // kBlockSteps steps; after each block a cold helper looks at every group and
 // brings one whose largest magnitude has passed 2^kRescaleAbove down to about
-// 2^kRescaleTo. A sweep whose groups stay below that is the unscaled sweep.
-// A block may grow by 2^(1023 - kRescaleAbove) before it overflows; one that
-// overflows is run again one step at a time.
+// 2^kRescaleTo (settle). A sweep whose groups stay below that is the unscaled
+// sweep. A block may grow by 2^(1023 - kRescaleAbove) before it overflows; a
+// block in which a group that was finite stops being finite is run again one
+// step at a time from its start, every group settled at kRescaleTo before
+// each step, so that every step has 2^(1023 - kRescaleTo) to grow in
+// (frequency_lanes.inc).
 const int32_t kBlockSteps = 32;
 const int kRescaleAbove = 600;
 const int kRescaleTo = 400;
@@ -101,50 +68,13 @@ const int kRescaleTo = 400;
 const int kNormalisedTo = 500;
 const double kNormalisedLimit = 0x1p500;
 
-// Columns held with one exponent.
-struct ScaledGroup {
-    ComplexColumn columns[4];
-    int columnCount = 0;
-    int64_t exponent = 0;  // true values = held values * 2^exponent
-    double factor = 1.0;   // 2^-exponent, what the group's sources are multiplied by
-};
-
-// Start of a sweep: exponent 0.
-void resetScale(ScaledGroup& group);
-
-// Divides every finite group whose largest magnitude at point k exceeds
-// 2^above by the power of two that brings it to about 2^kRescaleTo.
-void settle(ScaledGroup* groups, int count, int32_t k, int above);
-
-// After the block of steps from kHigh down to kLow. Returns true, and
-// changes nothing, when a group that was finite at kHigh is not finite at
-// kLow: it may have overflowed inside the block, and the caller runs the
-// block again one step at a time, with settle(groups, count, k, kRescaleTo)
-// before each step so that every step has 2^(1023 - kRescaleTo) to grow in.
-// Otherwise settles kLow with 2^kRescaleAbove and returns false.
-bool settleBlock(ScaledGroup* groups, int count, int32_t kHigh, int32_t kLow);
-
-// Runs steps(kHigh, kLow), the steps of every problem from point kHigh down
-// to kLow, over the whole grid in blocks, keeping the groups in range. The
-// steps read each group's factor when they are called.
-template <typename Steps>
-void sweepInBlocks(int32_t top, ScaledGroup* groups, int count, const Steps& steps)
-{
-    for (int g = 0; g < count; ++g)
-        resetScale(groups[g]);
-    for (int32_t k = top; k > 0;) {
-        const int32_t kLow = k > kBlockSteps ? k - kBlockSteps : 0;
-        steps(k, kLow);
-        if (settleBlock(groups, count, k, kLow)) {
-            for (int32_t s = k; s > kLow; --s) {
-                settle(groups, count, s, kRescaleTo);
-                steps(s, s - 1);
-            }
-            settle(groups, count, kLow, kRescaleAbove);
-        }
-        k = kLow;
-    }
-}
+// settle for one group of count values held with *exponent (factor =
+// 2^-*exponent): when every value is finite and the largest magnitude
+// exceeds 2^above, divides them by the power of two that brings it into
+// [2^(kRescaleTo-1), 2^kRescaleTo), adds the power to *exponent, sets
+// *factor and returns true; otherwise changes nothing and returns false.
+// Held that high, the group's small parts stay clear of the subnormal range.
+bool settleValues(double* values, int count, int above, int64_t* exponent, double* factor);
 
 // A complex value held as a pair of doubles.
 struct Flux {

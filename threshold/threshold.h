@@ -71,10 +71,13 @@ StationaryProfile stationaryProfile(const ThresholdGrid& grid, const double* scr
 
 // Complex rate response r1 (per unit stationary rate) to a modulation E1 of
 // E0 at each of the count frequencies; result i into resultRe[i], resultIm[i].
+// The frequencies go in groups of 8 to up to `threads` threads, the calling
+// one among them; every thread is joined before the call returns, and the
+// results are the same bits for every thread count.
 void linearResponse(const EifCell& cell, const ThresholdGrid& grid, double E1, const double* freqs,
-                    int32_t count, double* scratch, double* resultRe, double* resultIm);
+                    int32_t count, double* scratch, double* resultRe, double* resultIm, int32_t threads = 1);
 
 // Power spectrum of the spike train, scaled by r0, at each of the count
-// frequencies; result i into result[i].
+// frequencies; result i into result[i]. Threads as for linearResponse.
 void spikeTrainSpectrum(const EifCell& cell, const ThresholdGrid& grid, const double* freqs, int32_t count,
-                        double r0, double* scratch, double* result);
+                        double r0, double* scratch, double* result, int32_t threads = 1);

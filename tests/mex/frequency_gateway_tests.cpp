@@ -205,3 +205,41 @@ TEST_P(FrequencyGateway, LeavesNothingBehindButTheOutput)
     EXPECT_EQ(r.reclaimedBlocks, 0);
     EXPECT_TRUE(r.warnings.empty());
 }
+
+// 'Threads', k: the frequencies go in groups to k threads, and every k gives
+// the core's one-thread bits; a k that is no whole number in 1 .. 256, an
+// unknown name or a missing value is refused.
+TEST_P(FrequencyGateway, ThreadsGiveTheBitsOfOneThread)
+{
+    std::vector<double> freqs;
+    for (int i = 0; i < 45; ++i)
+        freqs.push_back(0.001 * (i + 1) * (i + 1));
+    for (double k : {1.0, 2.0, 3.0, 4.0, 7.0, 64.0}) {
+        Inputs in = typicalInputs(host::doubleColumn(freqs));
+        in.arrays.push_back(host::charRow("threads"));
+        in.arrays.push_back(host::doubleScalar(k));
+        expectCoreValues(call(in), typicalCell(), freqs);
+    }
+}
+
+TEST_P(FrequencyGateway, RefusesABadThreadsOption)
+{
+    struct Case {
+        const char* name;
+        bool withValue;
+        double value;
+        const char* reason;
+    };
+    const Case cases[] = {{"Threads", true, 0.0, "badThreads"},   {"Threads", true, 2.5, "badThreads"},
+                          {"Threads", true, 257.0, "badThreads"}, {"Threads", false, 0.0, "missingThreads"},
+                          {"Thread", true, 2.0, "unknownOption"}};
+    for (const Case& c : cases) {
+        Inputs in = typicalInputs(host::doubleColumn({0.01, 0.1}));
+        in.arrays.push_back(host::charRow(c.name));
+        if (c.withValue)
+            in.arrays.push_back(host::doubleScalar(c.value));
+        const auto r = call(in);
+        EXPECT_TRUE(r.failed) << c.name << " " << c.value;
+        EXPECT_EQ(r.errorId, id(c.reason)) << c.name << " " << c.value << ": " << r.message;
+    }
+}

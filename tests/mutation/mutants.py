@@ -60,30 +60,38 @@ MUTANTS = [
      "response: x with pi*tauref first"),
     ("threshold/linear_response.cpp", "((2.0 * f) * kPi) * cell.tauref", "((2.0 * f) * cell.tauref) * kPi",
      "response: x with tauref before pi"),
-    ("threshold/linear_response.cpp", "            reinject(jR, k, step.cosx * rateFactor, step.sinx * rateFactor);",
-     "            jR.re[k - 1] = (jR.re[k] - step.cosx * rateFactor) - w * pR.im[k],\n"
-     "            jR.im[k - 1] = step.sinx * rateFactor + jR.im[k - 1];",
+    ("threshold/frequency_lanes.inc", '                stepLanes(r, w, r.jRe * fc, r.jIm * fc, G, E, dV);\n                if (isReset[k])\n                    reinjectLanes(r, cosx * rateFactor, sinx * rateFactor);\n',
+     "                const Lanes early = (r.jRe - cosx * rateFactor) - w * r.pIm;\n"
+     "                stepLanes(r, w, r.jRe * fc, r.jIm * fc, G, E, dV);\n"
+     "                if (isReset[k])\n"
+     "                    r.jRe = early, r.jIm = sinx * rateFactor + r.jIm;\n",
      "response: reinjection before the flux term (re)"),
-    ("threshold/linear_response.cpp", "            reinject(jR, k, step.cosx * rateFactor, step.sinx * rateFactor);",
-     "            jR.re[k - 1] = jR.re[k - 1] - step.cosx * rateFactor,\n"
-     "            jR.im[k - 1] = (jR.im[k] + step.sinx * rateFactor) + w * pR.re[k];",
+    ("threshold/frequency_lanes.inc", '                stepLanes(r, w, r.jRe * fc, r.jIm * fc, G, E, dV);\n                if (isReset[k])\n                    reinjectLanes(r, cosx * rateFactor, sinx * rateFactor);\n',
+     "                const Lanes early = (r.jIm + sinx * rateFactor) + w * r.pRe;\n"
+     "                stepLanes(r, w, r.jRe * fc, r.jIm * fc, G, E, dV);\n"
+     "                if (isReset[k])\n"
+     "                    r.jRe = r.jRe - cosx * rateFactor, r.jIm = early;\n",
      "response: reinjection before the flux term (im)"),
-    ("threshold/linear_response.cpp", "            reinject(jR, k, step.cosx * rateFactor, step.sinx * rateFactor);\n",
-     "            reinject(jR, k, step.cosx * rateFactor, step.sinx * rateFactor);\n"
-     "        pR.re[k - 1] = densityStepOrLimit(pR.re[k], jR.re[k - 1] * fc, G, E, dV);\n",
+    ("threshold/frequency_lanes.inc", '                stepLanes(r, w, r.jRe * fc, r.jIm * fc, G, E, dV);\n                if (isReset[k])\n                    reinjectLanes(r, cosx * rateFactor, sinx * rateFactor);\n',
+     "                const Lanes pRe = r.pRe;\n"
+     "                stepLanes(r, w, r.jRe * fc, r.jIm * fc, G, E, dV);\n"
+     "                if (isReset[k])\n"
+     "                    reinjectLanes(r, cosx * rateFactor, sinx * rateFactor);\n"
+     "                r.pRe = densityLanes(pRe, r.jRe * fc, G, E, dV);\n",
      "response: rate flux read after reinjection"),
-    ("threshold/linear_response.cpp", "((jE.re[k] * tau_m) - (stationaryTerm[k] * currentFactor)) * invSigma2",
-     "(jE.re[k] * tau_m) * invSigma2 - (stationaryTerm[k] * currentFactor) * invSigma2",
+    ("threshold/frequency_lanes.inc", "((c.jRe * tau_m) - (stationaryTerm[k] * currentFactor)) * invSigma2",
+     "(c.jRe * tau_m) * invSigma2 - (stationaryTerm[k] * currentFactor) * invSigma2",
      "response: current source distributed"),
     ("threshold/linear_response.cpp", "-((a.im * b.im) + (a.re * b.re)) / den",
      "-((a.im * b.im) / den + (a.re * b.re) / den)", "response: real part split"),
     ("threshold/linear_response.cpp", "((a.re * b.im) - (a.im * b.re)) / den",
      "(a.re * b.im) / den - (a.im * b.re) / den", "response: imaginary part split"),
-    ("threshold/linear_response.cpp", "sweepStationary(cell, grid, step.fluxCoefficient, 1.0,",
+    ("threshold/linear_response.cpp", "sweepStationary(cell, grid, sweep.fluxCoefficient, 1.0,",
      "sweepStationary(cell, grid, cell.tau_m, grid.invSigma2,", "response: stationary source formed as eif_rate's"),
-    ("threshold/scaling.cpp", "        group.columns[c].im[k] = std::ldexp(group.columns[c].im[k], -shift);\n", "",
+    ("threshold/scaling.cpp", "        values[i] = std::ldexp(values[i], -shift);\n",
+     "        values[i] = i % 2 ? values[i] : std::ldexp(values[i], -shift);\n",
      "rescale: imaginary parts left unscaled"),
-    ("threshold/sweep.h", "                settle(groups, count, s, kRescaleTo);\n", "",
+    ("threshold/frequency_lanes.inc", "                settleLanes(groups, count, kRescaleTo, again);\n", "",
      "rescale: a block that overflowed run again unscaled"),
     ("threshold/spike_train_spectrum.cpp", "((-(a.re * a.re + a.im * a.im)) - a.re * b.re) - a.im * b.im",
      "((-(a.re * a.re + a.im * a.im)) - a.im * b.im) - a.re * b.re", "spectrum: numerator subtractions swapped"),
@@ -95,12 +103,12 @@ MUTANTS = [
      "((f * (-2.0)) * cell.tauref) * kPi", "spectrum: cosine phase in another order"),
     ("threshold/spike_train_spectrum.cpp", "((f + f) * kPi) * cell.tauref", "(f + f) * (kPi * cell.tauref)",
      "spectrum: sine phase in another order"),
-    ("threshold/spike_train_spectrum.cpp", "            reinject(jQ, k, step.cosx * factor, step.sinx * factor);\n",
-     "            reinject(jQ, k, step.cosx * factor, step.sinx * factor);\n"
-     "        pQ.re[k - 1] = densityStepOrLimit(pQ.re[k], (jQ.re[k - 1] * tau_m) * invSigma2, G, E, dV);\n",
+    ("threshold/frequency_lanes.inc", '                stepLanes(q, w, (q.jRe * tau_m) * invSigma2, (q.jIm * tau_m) * invSigma2, G, E, dV);\n                if (isReset[k])\n                    reinjectLanes(q, cosx * factor, sinx * factor);\n',
+     "                const Lanes pRe = q.pRe;\n" + '                stepLanes(q, w, (q.jRe * tau_m) * invSigma2, (q.jIm * tau_m) * invSigma2, G, E, dV);\n                if (isReset[k])\n                    reinjectLanes(q, cosx * factor, sinx * factor);\n' +
+     "                q.pRe = densityLanes(pRe, (q.jRe * tau_m) * invSigma2, G, E, dV);\n",
      "spectrum: reset flux read after reinjection"),
-    ("threshold/spike_train_spectrum.cpp", "modulatedStep(pT, jT, k, w, (jT.re[k] * tau_m) * invSigma2,",
-     "modulatedStep(pT, jT, k, w, jT.re[k] * (tau_m * invSigma2),", "spectrum: threshold source regrouped"),
+    ("threshold/frequency_lanes.inc", "stepLanes(t, w, (t.jRe * tau_m) * invSigma2,",
+     "stepLanes(t, w, t.jRe * (tau_m * invSigma2),", "spectrum: threshold source regrouped"),
     ("network/network.cpp", "(V - populations.VT[p]) / populations.DeltaT[p]",
      "(V - populations.VT[p]) * (1.0 / populations.DeltaT[p])", "step: reciprocal of DeltaT"),
     ("network/network.cpp", "    s = s + Ie;\n    s = s + Ii;", "    s = s + Ii;\n    s = s + Ie;",

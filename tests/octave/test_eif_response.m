@@ -6,7 +6,7 @@ function tests = test_eif_response()
            @refuses_2x3_freqs, @refuses_too_few_inputs, @refuses_freqs_that_are_not_double, ...
            @reads_scalars_as_the_host_converts_them, @refuses_scalars_that_hold_no_number, ...
            @checks_in_input_order, @refuses_parameters_without_a_grid, ...
-           @inputs_are_refused_as_described};
+           @inputs_are_refused_as_described, @threads_give_the_bits_of_one_thread};
 end
 
 function c = typical_cell()
@@ -165,4 +165,19 @@ end
 % which the gateway walks, implies.
 function inputs_are_refused_as_described()
   assert_input_refusals('eif_response', [{[0.01; 0.1]}, typical_cell(), {1}]);
+end
+
+function threads_give_the_bits_of_one_thread()
+  c = typical_cell();
+  f = 0.001 * (1:45)' .^ 2;
+  one = eif_response(f, c{:}, 1);
+  for k = [2 3 7]
+    assert(isequal(eif_response(f, c{:}, 1, 'Threads', k), one));
+  end
+  try
+    eif_response(f, c{:}, 1, 'Threads', 0);
+    error('test:noError', 'Threads 0 was not refused');
+  catch err
+    assert(err.identifier, 'eif_response:badThreads');
+  end
 end

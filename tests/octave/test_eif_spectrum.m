@@ -4,7 +4,7 @@ function tests = test_eif_spectrum()
            @tends_to_the_rate_at_high_frequency, @refuses_2x3_freqs, @refuses_too_few_inputs, ...
            @refuses_inputs_that_are_not_double, @reads_scalars_as_the_host_converts_them, ...
            @refuses_scalars_that_hold_no_number, @refuses_parameters_without_a_grid, ...
-           @inputs_are_refused_as_described};
+           @inputs_are_refused_as_described, @threads_give_the_bits_of_one_thread};
 end
 
 function c = typical_cell()
@@ -118,4 +118,19 @@ end
 % which the gateway walks, implies.
 function inputs_are_refused_as_described()
   assert_input_refusals('eif_spectrum', [{[0.01; 0.1]}, typical_cell(), {0.0123}]);
+end
+
+function threads_give_the_bits_of_one_thread()
+  c = typical_cell();
+  f = 0.001 * (1:45)' .^ 2;
+  one = eif_spectrum(f, c{:}, 0.012);
+  for k = [2 3 7]
+    assert(isequal(eif_spectrum(f, c{:}, 0.012, 'Threads', k), one));
+  end
+  try
+    eif_spectrum(f, c{:}, 0.012, 'Threads', 0);
+    error('test:noError', 'Threads 0 was not refused');
+  catch err
+    assert(err.identifier, 'eif_spectrum:badThreads');
+  end
 end

@@ -220,6 +220,20 @@ TEST(LinearResponse, CellsWhoseExponentialsOverflowMatchTheDirectSweep)
     }
 }
 
+TEST(LinearResponse, AnOverflowingStationarySourceGivesNaNAsTheUnscaledSweep)
+{
+    const std::vector<double> freqs = {0.003, 0.1, 1.0, 3.0, 10.0, 30.0, 300.0};
+    for (const OverflowingSource& o : overflowingSourceCells()) {
+        const auto r = responseOf(o.cell, o.E1, freqs);
+        for (size_t i = 0; i < freqs.size(); ++i) {
+            const Complex d = directSweep(o.cell, o.E1, freqs[i]);
+            EXPECT_TRUE(std::isnan(d.real()) && std::isnan(d.imag())) << o.what << " f " << freqs[i];
+            EXPECT_TRUE(sameBitsOrBothNaN(r[i].real(), d.real()) && sameBitsOrBothNaN(r[i].imag(), d.imag()))
+                << o.what << " f " << freqs[i] << ": " << r[i] << " vs " << d;
+        }
+    }
+}
+
 TEST(LinearResponse, EveryPointTheResetPointKeepsTheResponsesOwnSource)
 {
     // The stationary flux runs 1, 0, -1, ...: the response's stationary

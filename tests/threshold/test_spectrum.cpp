@@ -186,5 +186,24 @@ TEST(SpikeTrainSpectrum, CellsWhoseExponentialsOverflowMatchTheDirectSweep)
     }
 }
 
+TEST(SpikeTrainSpectrum, AnOverflowingStationaryDensityGivesNaNAsTheUnscaledSweep)
+{
+    // The threshold problem starts out as the stationary density; where that
+    // overflows, the unscaled sweep gave NaN (and r0 is 0), not r0 times a
+    // held ratio.
+    const std::vector<double> freqs = {0.003, 0.2, 5.0, 300.0};
+    const OverflowingSource o = overflowingSourceCells()[1];
+    const double r0 = rateOf(o.cell);
+    ASSERT_EQ(r0, 0.0);
+    for (double rate : {r0, 0.02}) {
+        const auto s = spectrumOf(o.cell, freqs, rate);
+        for (size_t i = 0; i < freqs.size(); ++i) {
+            const double d = directSweep(o.cell, freqs[i], rate);
+            EXPECT_TRUE(std::isnan(d)) << "f " << freqs[i];
+            EXPECT_TRUE(sameBitsOrBothNaN(s[i], d)) << "r0 " << rate << " f " << freqs[i] << ": " << s[i];
+        }
+    }
+}
+
 }  // namespace
 

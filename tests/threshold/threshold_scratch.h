@@ -139,6 +139,32 @@ inline std::vector<EifCell> overflowingCells()
     return {steepTop, steepStep, hugeCoefficient};
 }
 
+// Cells whose stationary source overflows while the modulated problems are
+// held by powers of two. Unscaled sweeps gave NaN there: their problems had
+// overflowed before they met the infinite source. E1 scales the response's
+// source pS*E1 and is unused by the spectrum.
+struct OverflowingSource {
+    EifCell cell;
+    double E1;
+    const char* what;
+};
+
+inline std::vector<OverflowingSource> overflowingSourceCells()
+{
+    // pS*E1 passes the largest double only in the lowest points of the grid
+    // (pS about 4.7e7 there), after the current-modulation problem has been
+    // rescaled; held, that problem came out as +-inf.
+    EifCell shallow = cellOf(QuietCell{1, 20, 24, 0});
+    // The density itself overflows (E0 45 mV below VT, sigma 1): r0 is 0.
+    EifCell lowE0 = typicalCell();
+    lowE0.E0 = -95.0;
+    lowE0.sigma = 1.0;
+    lowE0.vth = -30.0;
+    lowE0.dV = 0.5;
+    return {{shallow, 0x1.7c74b418edaf3p+998, "source overflows at the bottom"},
+            {lowE0, 0.8, "stationary density overflows"}};
+}
+
 // A grid whose step is lost in the rounding of V: at 1e17 a double moves in
 // steps of 16, so V - dV with dV = 1 is V again and all 33 points lie at vth,
 // each of them the reset point. The stationary flux runs 1, 0, -1, ... -31
