@@ -10,6 +10,9 @@
 //                        scripts/bench.sh prints it in ns)
 //   rate_Hz              mean firing rate of the run, to show the regime
 #include <benchmark/benchmark.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include <cmath>
 #include <cstdint>
@@ -17,6 +20,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "deviate_block.h"
@@ -362,6 +366,18 @@ BENCHMARK(BM_Word_inline)->Unit(benchmark::kMillisecond);
 
 const char* const kBuildNames[] = {"baseline", "avx2", "avx512"};
 
+// The cores this process may run on.
+int coresToUse()
+{
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return CPU_COUNT(&set);
+#endif
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? static_cast<int>(cores) : 1;
+}
+
 int registerAll()
 {
     for (const NetworkCase& c : kNetworks) {
@@ -380,6 +396,10 @@ int registerAll()
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }
+        // Every core of the machine (or of the set it is pinned to).
+        benchmark::RegisterBenchmark((name + "/batched_threads_all").c_str(), runBatched, &c, -1, coresToUse())
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
         if (!c.coupled) {
             benchmark::RegisterBenchmark((name + "/floor").c_str(), runFloor, &c, true)->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark((name + "/floor_deviate_only").c_str(), runFloor, &c, false)
