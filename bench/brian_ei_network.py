@@ -33,7 +33,7 @@ The model is eif_network's, step for step:
 Brian draws a deviate for every neuron in every step, held or free;
 eif_network only for the free ones.
 
-Compiler flags: Brian's own for C++ (-O3 -ffast-math -march=native ...). Its
+Compiler flags: Brian's own defaults for its C++ (-O3, fast math, -march=native). Its
 random-number kit, randomkit.c, is a C file that the standalone makefile
 leaves to make's built-in rule, which has no optimisation flag unless CFLAGS
 is set: it is given the same flags here through make's command line. Every
