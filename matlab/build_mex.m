@@ -20,7 +20,7 @@ function build_mex()
               ['-I' fullfile(root, 'threshold')], ['-I' fullfile(root, 'mex')]};
   network = cpp_files(fullfile(root, 'network'));
   threshold = cpp_files(fullfile(root, 'threshold'));
-  args = {fullfile(root, 'mex', 'args.cpp')};
+  args = {fullfile(root, 'mex', 'args.cpp'), fullfile(root, 'mex', 'call_checks.cpp')};
   plugins = {'eif_network', network; 'eif_rate', threshold; ...
              'eif_response', threshold; 'eif_spectrum', threshold};
   for k = 1:size(plugins, 1)

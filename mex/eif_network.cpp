@@ -9,9 +9,11 @@
 #include <exception>
 
 #include "args.h"
+#include "call_checks.h"
 #include "int32_arith.h"
 #include "mex.h"
 #include "network.h"
+#include "network_checks.h"
 
 namespace {
 
@@ -244,10 +246,12 @@ void giveBackWorkspace(SimWorkspace& work)
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
     requireInputs(kPlugin, nrhs, IN_COUNT);
+    requireOutputs(kPlugin, nlhs, OUT_COUNT);
 
     SimConfig config;
     config.T = scalarInput(kPlugin, prhs[IN_T], kNames[IN_T]);
-    config.Nt = truncatedScalarInput(kPlugin, prhs[IN_NT], kNames[IN_NT]);
+    const double NtGiven = scalarInput(kPlugin, prhs[IN_NT], kNames[IN_NT]);
+    config.Nt = truncateToInt32(NtGiven);
     config.Tburn = scalarInput(kPlugin, prhs[IN_TBURN], kNames[IN_TBURN]);
     config.Npop = truncatedScalarInput(kPlugin, prhs[IN_NPOP], kNames[IN_NPOP]);
     config.Ntot = truncatedScalarInput(kPlugin, prhs[IN_NTOT], kNames[IN_NTOT]);
@@ -257,12 +261,18 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     InputCounts counts;
     takeTables(prhs, config, populations, synapses, counts);
 
-    config.maxDelay = truncatedScalarInput(kPlugin, prhs[IN_MAXDELAY], kNames[IN_MAXDELAY]);
+    const double maxDelayGiven = scalarInput(kPlugin, prhs[IN_MAXDELAY], kNames[IN_MAXDELAY]);
+    config.maxDelay = truncateToInt32(maxDelayGiven);
     config.sigma_common = scalarInput(kPlugin, prhs[IN_SIGMA_COMMON], kNames[IN_SIGMA_COMMON]);
-    config.maxns = truncatedScalarInput(kPlugin, prhs[IN_MAXNS], kNames[IN_MAXNS]);
+    const double maxnsGiven = scalarInput(kPlugin, prhs[IN_MAXNS], kNames[IN_MAXNS]);
+    config.maxns = truncateToInt32(maxnsGiven);
     config.stopRequest = hostInterruptFlag();
 
+    refuseCountBeyond32Bits(kPlugin, kNames[IN_MAXDELAY], maxDelayGiven, 0, INT32_MAX - 1);
+    refuseCountBeyond32Bits(kPlugin, kNames[IN_MAXNS], maxnsGiven, 0, INT32_MAX);
     refuseOutOfContract(config, populations, synapses, counts);
+    refuseBeyondMemory(kPlugin, networkCallMemory(config, prhs), hostMemoryLimit());
+    warnSuspectNetworkInputs(kPlugin, config, NtGiven, populations, synapses, prhs, kNames);
 
     SimWorkspace work;
     takeWorkspace(config, work);

@@ -3,8 +3,10 @@
 #include <exception>
 
 #include "args.h"
+#include "call_checks.h"
 #include "mex.h"
 #include "threshold.h"
+#include "threshold_checks.h"
 #include "threshold_inputs.h"
 
 namespace {
@@ -12,16 +14,21 @@ namespace {
 const char* const kPlugin = "eif_rate";
 
 enum { IN_E0 = 0, IN_SIGMA, IN_TAUREF, IN_VRE, IN_VT, IN_VTH, IN_DELTAT, IN_TAU_M, IN_VLB, IN_DV, IN_COUNT };
-enum { OUT_R0 = 0 };
+enum { OUT_R0 = 0, OUT_COUNT };
 
 }  // namespace
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
-    (void)nlhs;
     requireInputs(kPlugin, nrhs, IN_COUNT);
-    const EifCell cell = readEifCell(kPlugin, prhs, IN_E0);
+    requireOutputs(kPlugin, nlhs, OUT_COUNT);
+    EifCell cell = readEifCell(kPlugin, prhs, IN_E0);
     requireGrid(kPlugin, cell);
+    AnalysisScratch scratch;
+    scratch.realColumns = 2;  // density and flux
+    refuseBeyondMemory(kPlugin, analysisCallMemory(cell, scratch, 1, false), hostMemoryLimit());
+    warnSuspectCellInputs(kPlugin, cell, IN_E0, nullptr, 0);
+    cell.stopRequest = hostInterruptFlag();
 
     plhs[OUT_R0] = mxCreateDoubleMatrix(1, 1, mxREAL);
     double* r0 = mxGetPr(plhs[OUT_R0]);
@@ -38,4 +45,5 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
         noteCoreFault(fault, e);
     }
     failOnCoreFault(kPlugin, fault);
+    passOnInterruptIfRaised(kPlugin);
 }

@@ -4,8 +4,10 @@
 #include <exception>
 
 #include "args.h"
+#include "call_checks.h"
 #include "mex.h"
 #include "threshold.h"
+#include "threshold_checks.h"
 #include "threshold_inputs.h"
 
 namespace {
@@ -16,20 +18,23 @@ enum {
     IN_FREQS = 0, IN_E0, IN_SIGMA, IN_TAUREF, IN_VRE, IN_VT, IN_VTH, IN_DELTAT, IN_TAU_M, IN_VLB, IN_DV,
     IN_E1, IN_COUNT
 };
-enum { OUT_R1 = 0 };
+enum { OUT_R1 = 0, OUT_COUNT };
 
 }  // namespace
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
-    (void)nlhs;
     requireInputs(kPlugin, nrhs, IN_COUNT);
+    requireOutputs(kPlugin, nlhs, OUT_COUNT);
     const double* freqs = realDoubleData(kPlugin, prhs[IN_FREQS], "freqs (input 0)");
-    const EifCell cell = readEifCell(kPlugin, prhs, IN_E0);
+    EifCell cell = readEifCell(kPlugin, prhs, IN_E0);
     const double E1 = scalarInput(kPlugin, prhs[IN_E1], "E1 (input 11)");
 
     const int32_t count = frequencyCount(kPlugin, prhs[IN_FREQS]);
     requireGrid(kPlugin, cell);
+    refuseBeyondMemory(kPlugin, analysisCallMemory(cell, responseScratch(), count, true), hostMemoryLimit());
+    warnSuspectCellInputs(kPlugin, cell, IN_E0, freqs, count);
+    cell.stopRequest = hostInterruptFlag();
     plhs[OUT_R1] = mxCreateDoubleMatrix(static_cast<mwSize>(count), 1, mxCOMPLEX);
     if (count == 0)
         return;  // an empty frequency vector has an empty answer
@@ -53,4 +58,5 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
         noteCoreFault(fault, e);
     }
     failOnCoreFault(kPlugin, fault);
+    passOnInterruptIfRaised(kPlugin);
 }

@@ -11,11 +11,14 @@
 #include "mex.h"
 #include "threshold.h"
 
+// Names of the EifCell fields, in their order.
+constexpr const char* kEifCellNames[10] = {"E0", "sigma", "tauref", "vre", "VT",
+                                           "vth", "DeltaT", "tau_m", "vlb", "dV"};
+
 // The ten scalars E0 .. dV from inputs first .. first+9, in that order.
 inline EifCell readEifCell(const char* plugin, const mxArray* const prhs[], int first)
 {
-    static const char* const names[10] = {"E0", "sigma", "tauref", "vre", "VT",
-                                          "vth", "DeltaT", "tau_m", "vlb", "dV"};
+    const char* const* names = kEifCellNames;
     EifCell cell;
     double* fields[10] = {&cell.E0,  &cell.sigma,  &cell.tauref, &cell.vre, &cell.VT,
                           &cell.vth, &cell.DeltaT, &cell.tau_m,  &cell.vlb, &cell.dV};

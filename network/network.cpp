@@ -75,6 +75,15 @@ inline void deliverSpike(NetworkState& state, SpikeRecord& record,
     fanOut(state, synapses, populations, m, p);
 }
 
+bool stopRequested(const SimConfig& config)
+{
+    return config.stopRequest != nullptr && *config.stopRequest > 0;
+}
+
+// Neurons set up between two readings of the stop request (a power of 2):
+// with many populations the lookup of each neuron's takes a while.
+constexpr int32_t kSetUpPollNeurons = 256;
+
 void clearFlags(int32_t* flags, int32_t n)
 {
     for (int32_t k = 0; k < n; ++k)
@@ -150,6 +159,8 @@ SimStatus initNetworkState(const SimConfig& config, const PopulationTable& popul
                            NetworkState& state)
 {
     for (int32_t l = 0; l < config.Ntot; ++l) {
+        if ((l & (kSetUpPollNeurons - 1)) == 0 && stopRequested(config))
+            return SimStatus::interrupted;
         state.V[l] = kRestPotential;
         state.lastSpike[l] = kInitialLastSpike;
         const int32_t p = lookupPopulation(l, config, populations);
@@ -225,11 +236,6 @@ void computeRates(const NetworkState& state, const SimConfig& config, double* ra
 
 namespace {
 
-bool stopRequested(const SimConfig& config)
-{
-    return config.stopRequest != nullptr && *config.stopRequest > 0;
-}
-
 // Steps 1 .. Nt, or fewer: the record fills, or the host asks to stop (then
 // false, before that step draws anything).
 template <class Uniform>
@@ -265,8 +271,9 @@ SimStatus simulateNetwork(const SimConfig& config, const PopulationTable& popula
                           SimWorkspace& work, SimResult& result)
 {
     NetworkState& state = work.state;
-    if (initNetworkState(config, populations, state) != SimStatus::ok)
-        return SimStatus::vtInitFailed;
+    const SimStatus setUp = initNetworkState(config, populations, state);
+    if (setUp != SimStatus::ok)
+        return setUp;
 #ifndef NDEBUG
     checkPreconditions(config, populations, synapses);
 #endif

@@ -64,6 +64,8 @@ void fillPointTables(const EifCell& cell, const ThresholdGrid& grid, const Point
     // reset points, so it is never replaced by vth - (top - k)*dV.
     double V = cell.vth;
     for (int32_t k = grid.top; k >= 1; --k) {
+        if (stopPollDue(cell, k))
+            return;
         const double G = driftFactor(cell, grid, V);
         tables.drift[k] = G;
         tables.stepFactor[k] = std::exp(cell.dV * G);

@@ -22,6 +22,8 @@ void sweepStationaryPair(const EifCell& cell, const ThresholdGrid& grid, double 
     jS.re[top] = 1.0;
     jS.im[top] = 0.0;
     for (int32_t k = top; k >= 1; --k) {
+        if (stopPollDue(cell, k))
+            return;
         const double G = tables.drift[k];
         const double E = tables.stepFactor[k];
         jS.re[k - 1] = tables.resetMark[k] != 0.0 ? jS.re[k] - 1.0 : jS.re[k];
@@ -56,6 +58,8 @@ void sweepModulatedProblems(const EifCell& cell, const ThresholdGrid& grid, doub
     const ComplexColumn& pE = c.currentDensity;
     const ComplexColumn& jE = c.currentFlux;
     for (int32_t k = grid.top; k >= 1; --k) {
+        if (stopPollDue(cell, k))
+            return;
         const double G = tables.drift[k];
         const double E = tables.stepFactor[k];
 
@@ -104,6 +108,8 @@ void linearResponse(const EifCell& cell, double E1, const double* freqs, int32_t
     const ComplexColumn& a = columns.currentFlux;
     const ComplexColumn& b = columns.rateFlux;
     for (int32_t i = 0; i < count; ++i) {
+        if (stopRequested(cell))
+            return;
         setModulatedStartValues(grid.top, columns);
         sweepModulatedProblems(cell, grid, fluxCoefficient, E1, freqs[i], tables, columns);
         // r1 = -a/b in real form.

@@ -36,6 +36,8 @@ void sweepBothProblems(const EifCell& cell, const ThresholdGrid& grid, double f,
     const ComplexColumn& pQ = c.resetDensity;
     const ComplexColumn& jQ = c.resetFlux;
     for (int32_t k = grid.top; k >= 1; --k) {
+        if (stopPollDue(cell, k))
+            return;
         const double G = tables.drift[k];
         const double E = tables.stepFactor[k];
 
@@ -80,6 +82,8 @@ void spikeTrainSpectrum(const EifCell& cell, const double* freqs, int32_t count,
     const ComplexColumn& a = columns.resetFlux;
     const ComplexColumn& b = columns.thresholdFlux;
     for (int32_t i = 0; i < count; ++i) {
+        if (stopRequested(cell))
+            return;
         setStartValues(grid.top, columns);
         sweepBothProblems(cell, grid, freqs[i], tables, columns);
         const double are = a.re[0], aim = a.im[0], bre = b.re[0], bim = b.im[0];

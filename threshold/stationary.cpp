@@ -17,6 +17,8 @@ double stationaryRate(const EifCell& cell, double* density, double* flux)
     flux[top] = 1.0;
     double V = cell.vth;
     for (int32_t k = top; k >= 1; --k) {
+        if (stopPollDue(cell, k))
+            return std::numeric_limits<double>::quiet_NaN();
         const double G = driftFactor(cell, grid, V);
         const bool reset = isResetPoint(cell, grid, V);
         const double E = std::exp(cell.dV * G);
