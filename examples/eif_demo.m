@@ -55,8 +55,12 @@ function eif_demo(outdir)
   fprintf('Figure:  %s\n', figureFile);
 end
 
+% The list of plug-ins (eif_plugins) lies beside them in the build's folder.
 function requirePlugins()
-  names = {'eif_network', 'eif_rate', 'eif_spectrum', 'eif_response'};
+  names = {'eif_network'};
+  if exist('eif_plugins') == 2 %#ok<EXIST>
+    names = eif_plugins();
+  end
   for i = 1:numel(names)
     if exist(names{i}) ~= 3 %#ok<EXIST>
       error('eif_demo:notBuilt', ['The plug-in %s is not on the path. Build the toolkit ' ...

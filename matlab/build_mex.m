@@ -1,8 +1,9 @@
 function build_mex()
-%BUILD_MEX  Build the toolkit's four plug-ins into this folder.
-%   build_mex() compiles eif_network, eif_rate, eif_response and eif_spectrum
-%   from the toolkit's sources and puts each plug-in in this folder, beside its
-%   help file. Run it once from any folder, then addpath this folder.
+%BUILD_MEX  Build the toolkit's plug-ins into this folder.
+%   build_mex() compiles every plug-in of eif_plugins.txt (eif_network,
+%   eif_rate, eif_response, eif_spectrum) from the toolkit's sources and puts
+%   each in this folder, beside its help file. Run it once from any folder,
+%   then addpath this folder.
 %
 %   MATLAB: needs a C++17 compiler set up for mex (mex -setup C++). The
 %   plug-ins use the separate-complex API (-R2017b; -R2018a has no mxGetPi).
@@ -13,19 +14,16 @@ function build_mex()
 %
 %   GNU Octave: builds with mkoctfile --mex and the same flags.
 %
-%   See also mex, eif_network, eif_rate, eif_response, eif_spectrum.
+%   See also mex, eif_plugins, eif_network, eif_rate, eif_response, eif_spectrum.
   here = fileparts(mfilename('fullpath'));
   root = fileparts(here);
   includes = {['-I' fullfile(root, 'common')], ['-I' fullfile(root, 'network')], ...
               ['-I' fullfile(root, 'threshold')], ['-I' fullfile(root, 'mex')]};
-  network = cpp_files(fullfile(root, 'network'));
-  threshold = cpp_files(fullfile(root, 'threshold'));
   args = {fullfile(root, 'mex', 'args.cpp'), fullfile(root, 'mex', 'call_checks.cpp')};
-  plugins = {'eif_network', network; 'eif_rate', threshold; ...
-             'eif_response', threshold; 'eif_spectrum', threshold};
-  for k = 1:size(plugins, 1)
-    name = plugins{k, 1};
-    sources = [{fullfile(root, 'mex', [name '.cpp'])}, args, plugins{k, 2}];
+  [names, cores] = eif_plugins();
+  for k = 1:numel(names)
+    name = names{k};
+    sources = [{fullfile(root, 'mex', [name '.cpp'])}, args, cpp_files(fullfile(root, cores{k}))];
     fprintf('building %s\n', name);
     if exist('OCTAVE_VERSION', 'builtin')
       mex('-ffp-contract=off', '-std=c++17', '-O2', '-DNDEBUG', includes{:}, sources{:}, ...

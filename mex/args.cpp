@@ -184,15 +184,16 @@ const int32_t* int32Copy(const char* plugin, const mxArray* a, const char* name)
 
 void noteCoreFault(CoreFault& fault, const std::exception& e)
 {
-    fault.kind = dynamic_cast<const std::bad_alloc*>(&e) != nullptr ? 1 : 2;
+    fault.kind = dynamic_cast<const std::bad_alloc*>(&e) != nullptr ? CoreFaultKind::outOfMemory
+                                                                    : CoreFaultKind::otherException;
     std::snprintf(fault.what, sizeof fault.what, "%s", e.what());
 }
 
 void failOnCoreFault(const char* plugin, const CoreFault& fault)
 {
-    if (fault.kind == 1)
+    if (fault.kind == CoreFaultKind::outOfMemory)
         failCall(plugin, "outOfMemory", "out of memory");
-    if (fault.kind == 2)
+    if (fault.kind == CoreFaultKind::otherException)
         failCall(plugin, "internal", "internal error: %s", fault.what);
 }
 

@@ -64,9 +64,10 @@ const int32_t* int32Copy(const char* plugin, const mxArray* a, const char* name)
 //   CoreFault fault;
 //   try { ... core ... } catch (const std::exception& e) { noteCoreFault(fault, e); }
 //   failOnCoreFault(plugin, fault);  // returns when nothing was caught
+enum class CoreFaultKind { none, outOfMemory, otherException };
 struct CoreFault {
-    int kind = 0;  // 0 nothing caught, 1 std::bad_alloc, 2 any other std::exception
-    char what[160] = {};
+    CoreFaultKind kind = CoreFaultKind::none;  // outOfMemory: a std::bad_alloc
+    char what[160] = {};                       // what() of the exception caught
 };
 void noteCoreFault(CoreFault& fault, const std::exception& e);
 // Ends the call with "outOfMemory" or "internal" when a fault was noted.

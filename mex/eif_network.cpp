@@ -5,6 +5,7 @@
 // from the host, makes the three outputs and runs the simulator once, filling
 // the outputs in place. No numerics here.
 #include <cstddef>
+#include <cinttypes>
 #include <cstdint>
 #include <exception>
 
@@ -151,11 +152,6 @@ void takeTables(const mxArray* const prhs[], SimConfig& config, PopulationTable&
     counts.population[IN_TAUDELAY] = elementCount(prhs[IN_TAUDELAY]);
 }
 
-long long asLong(int64_t v)
-{
-    return static_cast<long long>(v);
-}
-
 // Calls the simulator could not run without reading or writing outside its
 // arrays. A call that passes these runs exactly as the size checks let it.
 void refuseOutOfContract(const SimConfig& config, const PopulationTable& populations,
@@ -165,22 +161,22 @@ void refuseOutOfContract(const SimConfig& config, const PopulationTable& populat
     const int64_t Ntot = config.Ntot;
     // Only reachable through dimensions of 2^31 or more, whose low 32 bits are negative.
     if (Npop < 0)
-        failCall(kPlugin, "badInput", "Npop (input 3) must not be negative; it is %lld", asLong(Npop));
+        failCall(kPlugin, "badInput", "Npop (input 3) must not be negative; it is %" PRId64, Npop);
     if (Ntot < 0)
-        failCall(kPlugin, "badInput", "Ntot (input 4) must not be negative; it is %lld", asLong(Ntot));
+        failCall(kPlugin, "badInput", "Ntot (input 4) must not be negative; it is %" PRId64, Ntot);
 
     static const int kPopulationInputs[] = {IN_TAURISE, IN_TAU_M,     IN_EL,     IN_VTH, IN_VRE,     IN_TAUREF,
                                             IN_MU_VEC,  IN_SIGMA_VEC, IN_DELTAT, IN_VT,  IN_TAUDELAY};
     for (int position : kPopulationInputs)
         if (counts.population[position] < Npop)
-            failCall(kPlugin, "badInput", "%s holds %lld elements, fewer than Npop = %lld", kNames[position],
-                     asLong(counts.population[position]), asLong(Npop));
+            failCall(kPlugin, "badInput", "%s holds %" PRId64 " elements, fewer than Npop = %" PRId64, kNames[position],
+                     counts.population[position], Npop);
     if (counts.wind < Ntot + 1)
-        failCall(kPlugin, "badInput", "wind (input 16) holds %lld elements, fewer than Ntot+1 = %lld",
-                 asLong(counts.wind), asLong(Ntot + 1));
+        failCall(kPlugin, "badInput", "wind (input 16) holds %" PRId64 " elements, fewer than Ntot+1 = %" PRId64,
+                 counts.wind, Ntot + 1);
     if (counts.pinds < Npop + 1)
-        failCall(kPlugin, "badInput", "pinds (input 19) holds %lld elements, fewer than Npop+1 = %lld",
-                 asLong(counts.pinds), asLong(Npop + 1));
+        failCall(kPlugin, "badInput", "pinds (input 19) holds %" PRId64 " elements, fewer than Npop+1 = %" PRId64,
+                 counts.pinds, Npop + 1);
     if (Ntot > 0 && counts.population[IN_TAURISE] < 1)
         failCall(kPlugin, "badInput", "taurise (input 10) needs at least one entry when Ntot > 0");
 
@@ -188,8 +184,8 @@ void refuseOutOfContract(const SimConfig& config, const PopulationTable& populat
         failCall(kPlugin, "badInput", "maxDelay (input 26) must lie in 0 .. 2147483646; it is %d",
                  config.maxDelay);
     if ((static_cast<int64_t>(config.maxDelay) + 1) * Ntot > INT32_MAX)
-        failCall(kPlugin, "badInput", "(maxDelay+1)*Ntot = %lld exceeds 2147483647, the delay ring's limit",
-                 asLong((static_cast<int64_t>(config.maxDelay) + 1) * Ntot));
+        failCall(kPlugin, "badInput", "(maxDelay+1)*Ntot = %" PRId64 " exceeds 2147483647, the delay ring's limit",
+                 (static_cast<int64_t>(config.maxDelay) + 1) * Ntot);
     if (config.maxns < 0)
         failCall(kPlugin, "badInput", "maxns (input 28) must not be negative; it is %d", config.maxns);
 
@@ -205,14 +201,14 @@ void refuseOutOfContract(const SimConfig& config, const PopulationTable& populat
             continue;
         if (first < 0 || end > counts.entries)
             failCall(kPlugin, "badInput",
-                     "wind (input 16): neuron %d delivers through entries %lld .. %lld, outside the %lld "
+                     "wind (input 16): neuron %d delivers through entries %" PRId64 " .. %" PRId64 ", outside the %" PRId64 " "
                      "entries of wpost (input 17) and wval (input 18)",
-                     m, asLong(first), asLong(end - 1), asLong(counts.entries));
+                     m, first, end - 1, counts.entries);
         for (int64_t k = first; k < end; ++k)
             if (synapses.wpost[k] < 0 || synapses.wpost[k] >= config.Ntot)
                 failCall(kPlugin, "badInput",
-                         "wpost (input 17): entry %lld, a synapse of neuron %d, targets %d, outside 0 .. Ntot-1",
-                         asLong(k), m, synapses.wpost[k]);
+                         "wpost (input 17): entry %" PRId64 ", a synapse of neuron %d, targets %d, outside 0 .. Ntot-1",
+                         k, m, synapses.wpost[k]);
     }
 }
 
@@ -303,9 +299,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 
     // Only the slots the caller asked for (slot 0 always exists); the rest are
     // given back here rather than left to the host.
-    const int handed = nlhs < 1 ? 1 : (nlhs < OUT_COUNT ? nlhs : OUT_COUNT);
+    const int outputsHandedBack = nlhs < 1 ? 1 : (nlhs < OUT_COUNT ? nlhs : OUT_COUNT);
     for (int k = 0; k < OUT_COUNT; ++k) {
-        if (k < handed)
+        if (k < outputsHandedBack)
             plhs[k] = outputs[k];
         else
             mxDestroyArray(outputs[k]);

@@ -208,13 +208,13 @@ void spikePass(NetworkState& state, DelayRing& ring, SpikeRecord& record,
     const int32_t slot = ring.slot;
     for (int32_t m = 0; m < config.Ntot; ++m) {
         const int32_t p = state.pop[m];
-        int32_t* own = ring.flags + static_cast<int64_t>(m) * L;
+        int32_t* neuronFlags = ring.flags + static_cast<int64_t>(m) * L;  // the L slots of m
         if (record.ns < config.maxns && state.V[m] > populations.vth[p]) {
             state.V[m] = populations.vre[p];
-            own[dueSlot(slot, populations.tauDelay[p], L)] = 1;
+            neuronFlags[dueSlot(slot, populations.tauDelay[p], L)] = 1;
         }
-        if (own[slot] == 1) {
-            own[slot] = 0;
+        if (neuronFlags[slot] == 1) {
+            neuronFlags[slot] = 0;
             deliverSpike(state, record, synapses, populations, config, m, p, t, tburnCut);
         }
     }

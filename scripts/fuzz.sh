@@ -27,7 +27,9 @@ cmake --build "$build" --target eif_fuzzers -j "$(nproc)" > /dev/null || exit 2
 
 status=0
 summary=""
-for target in fuzz_eif_network fuzz_eif_rate fuzz_eif_response fuzz_eif_spectrum; do
+plugins=$(sed -n 's/^[[:space:]]*\([A-Za-z][A-Za-z0-9_]*\)[[:space:]].*/\1/p' "$root/matlab/eif_plugins.txt")
+for plugin in $plugins; do
+  target=fuzz_$plugin
   corpus="$build/corpus/$target"
   artifacts="$build/artifacts/$target"
   mkdir -p "$corpus" "$artifacts"

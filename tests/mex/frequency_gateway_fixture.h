@@ -5,6 +5,7 @@
 #pragma once
 
 #include <complex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ struct FrequencyGatewayDescription {
                                                     double last);
     std::vector<std::complex<double>> (*outputValues)(const mxArray* a);
 };
+
+// Test names and messages show the plug-in's name.
+inline void PrintTo(const FrequencyGatewayDescription& d, std::ostream* os)
+{
+    *os << d.plugin;
+}
 
 class FrequencyGateway : public testing::TestWithParam<FrequencyGatewayDescription> {
 protected:

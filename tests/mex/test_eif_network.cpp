@@ -557,6 +557,33 @@ TEST_F(EifNetwork, CallsTheSimulatorCannotRunAreRefused)
     }
 }
 
+TEST_F(EifNetwork, EveryPopulationInputWithFewerThanNpopElementsIsRefused)
+{
+    // An Npop x 0 or 0 x Npop array passes its either-dimension check yet
+    // holds nothing the core could read. Every population input is covered,
+    // so an input added to the list must be added here too.
+    struct Input {
+        const char* name;
+        int position;
+    };
+    const Input inputs[] = {{"taurise", 10}, {"tau_m", 11},     {"EL", 12},     {"vth", 13},
+                            {"vre", 14},     {"tauref", 15},    {"mu_vec", 21}, {"sigma_vec", 22},
+                            {"DeltaT", 23},  {"VT", 24},        {"tauDelay", 25}};
+    for (const Input& input : inputs) {
+        for (const auto& [rows, cols] : {std::pair<size_t, size_t>{2, 0}, {0, 2}}) {
+            SCOPED_TRACE(testing::Message() << input.name << " " << rows << "x" << cols);
+            std::vector<Array> in = inputsOf(NetworkValues{});
+            in[input.position] = host::emptyDouble(rows, cols);
+            const CallResult r = call(in);
+            EXPECT_TRUE(r.failed);
+            EXPECT_EQ(r.errorId, "eif_network:badInput");
+            EXPECT_EQ(r.message, std::string(input.name) + " (input " + std::to_string(input.position) +
+                                     ") holds 0 elements, fewer than Npop = 2");
+            EXPECT_EQ(r.reclaimedBlocks, 0);
+        }
+    }
+}
+
 TEST_F(EifNetwork, DelaysGoThroughTheHostsRounding)
 {
     std::vector<Array> in = inputsOf(NetworkValues{});

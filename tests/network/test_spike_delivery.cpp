@@ -28,6 +28,8 @@ TEST(ComputeRates, DividesByTheTruncatedWindow)
         {5.0, 10.0, 0, -0.0},
         {5.0, 10.0, 1, -200.0},
         {100.0, -0.5, 2, 20.0},     // -0.5 truncates to 0
+        // The product first: 7 * (1000.0 / 900) would end one bit higher.
+        {950.9, 50.2, 7, (7 * 1000.0) / 900},
         // NaN T truncates to INT32_MIN; minus 50 wraps to 2147483598.
         {kNaN, 50.0, 1, 1000.0 / 2147483598.0},
         {1.0, 3e9, 1, 1000.0 / -2147483647.0},  // 1 - INT32_MIN wraps
@@ -68,6 +70,10 @@ TEST(Delivery, DelayIsTakenModuloTheRingLength)
         {5, {7.5, 8.0, 8.5, 9.0, 9.5, 10.0}},
         {6, {5.0}},
         {8, {6.0, 6.5, 7.0}},
+        // slot + tauDelay beyond the int32 range: the due slot is formed in
+        // 64 bits. 2147483647 mod 6 is 1, 2147483646 mod 6 is 0.
+        {2147483647, {5.5, 6.0}},
+        {2147483646, {5.0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tauDelay);
@@ -112,6 +118,39 @@ TEST(Delivery, OnlySpikesAfterTheTruncatedBurnInCount)
     EXPECT_EQ(net.rates[0], 100.0);  // 1 * 1000 / (60 - 50)
     EXPECT_FALSE(net.result.capacityReached);
     EXPECT_EQ(net.times[101], 0.0);
+}
+
+TEST(Delivery, BurnInThatTruncatesToInt32MinCountsEverySpike)
+{
+    // A NaN or out-of-range Tburn truncates to -2^31: every delivered spike
+    // counts, and the window (int)T - (-2^31) wraps in 32 bits.
+    struct Case {
+        double Tburn;
+        double window;
+    };
+    const std::vector<Case> cases = {
+        {kNaN, -2147483588.0},  // 60 + 2^31, wrapped
+        {3e9, -2147483588.0},
+        {-3e9, -2147483588.0},
+        {kInf, -2147483588.0},
+        {-kInf, -2147483588.0},
+    };
+    EXPECT_EQ(static_cast<double>(static_cast<int32_t>(60u + 2147483648u)), -2147483588.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Tburn);
+        NetFixture net;
+        net.addPopulation(everyStepSpiker(), 1);
+        net.config.dt = 0.5;
+        net.config.Nt = 21;
+        net.config.Tburn = c.Tburn;
+        net.config.T = 60.0;
+        net.config.maxns = 200;
+        auto source = scriptedSource(acceptingScript());
+        ASSERT_EQ(net.run(source), SimStatus::ok);
+        ASSERT_EQ(net.result.record.ns, 21);
+        EXPECT_EQ(net.count[0], 21);
+        EXPECT_EQ(net.rates[0], (21 * 1000.0) / c.window);
+    }
 }
 
 TEST(Delivery, RecordFullInMidPassStillDeliversButTestsNoMoreCrossings)

@@ -19,6 +19,12 @@ function help_beside_each_plugin()
     'eif_response', 'EIF_RESPONSE  Linear rate response', ...
         {'eif_response:badSize', 'Frequency vector should be a Nx1', 'eif_response:badGrid'}
   };
+  % Every plug-in has its help text, with an H1 line that names it.
+  for name = eif_plugins()
+    text = get_help_text(name{1});
+    assert(strncmp(strtrim(text), [upper(name{1}) '  '], numel(name{1}) + 2), ...
+           sprintf('help %s starts with %s', name{1}, strtok(strtrim(text), char(10))));
+  end
   for c = 1:size(cases, 1)
     text = get_help_text(cases{c, 1});
     assert(strncmp(strtrim(text), cases{c, 2}, numel(cases{c, 2})), ...
@@ -44,7 +50,7 @@ end
 
 function calls_go_to_the_plugins()
   % The help file beside each binary must never run in its place.
-  names = {'eif_network', 'eif_rate', 'eif_spectrum', 'eif_response'};
+  names = eif_plugins();
   for k = 1:numel(names)
     assert(exist(names{k}), 3);
   end
@@ -53,7 +59,7 @@ end
 
 function self_tests_in_the_help_files_pass()
 % The %!test blocks after each help text (Octave's "test name").
-  for name = {'eif_network', 'eif_rate', 'eif_response', 'eif_spectrum'}
+  for name = eif_plugins()
     [passed, total] = test(name{1}, 'quiet', stdout);
     assert(total > 0 && passed == total, sprintf('test %s: %d of %d passed', name{1}, passed, total));
   end

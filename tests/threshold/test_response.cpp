@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "threshold.h"
+#include "direct_formulas.h"
 #include "threshold_scratch.h"
 
 namespace {
@@ -104,29 +105,28 @@ TEST(LinearResponse, ZeroDriftOnAGridPointLeavesNoNaN)
 }
 
 // One frequency swept as its three problems read, every value recomputed
-// in the sweep itself, stationary pair and drift included.
+// in the sweep itself from the formulas of direct_formulas.h, stationary
+// pair and drift included.
 Complex directSweep(const EifCell& c, double E1, double f)
 {
     const double pi = 3.141592653589793;
-    const ThresholdGrid g = buildGrid(c);
+    const DirectGrid g = directGrid(c);
     const double fc = c.tau_m * g.invSigma2;
     const double w = ((c.dV * f) * 2) * pi, x = ((2 * f) * pi) * c.tauref;
     Complex pR = 0, jR = 1, pS = 0, jS = 1, pE = 0, jE = 0;
-    double V = c.vth;
     for (int k = g.top; k >= 1; --k) {
-        const double G = driftFactor(c, g, V), E = std::exp(c.dV * G);
-        const bool reset = isResetPoint(c, g, V);
+        const DirectPoint& q = g.points[k];
+        const bool reset = q.reset;
         Complex jR1(jR.real() - w * pR.imag(), jR.imag() + w * pR.real());
         if (reset)
             jR1 = Complex(jR1.real() - std::cos(x), std::sin(x) + jR1.imag());
-        const Complex pR1(densityStep(pR.real(), jR.real() * fc, G, E), densityStep(pR.imag(), jR.imag() * fc, G, E));
+        const Complex pR1(directStep(pR.real(), jR.real() * fc, q), directStep(pR.imag(), jR.imag() * fc, q));
         const Complex jS1(reset ? jS.real() - 1 : jS.real(), jS.imag());
-        const Complex pS1(densityStep(pS.real(), jS.real() * fc, G, E), densityStep(pS.imag(), jS.imag() * fc, G, E));
+        const Complex pS1(directStep(pS.real(), jS.real() * fc, q), directStep(pS.imag(), jS.imag() * fc, q));
         const Complex jE1(jE.real() - w * pE.imag(), jE.imag() + w * pE.real());
-        const Complex pE1(densityStep(pE.real(), ((jE.real() * c.tau_m) - (pS.real() * E1)) * g.invSigma2, G, E),
-                          densityStep(pE.imag(), ((jE.imag() * c.tau_m) - (pS.imag() * E1)) * g.invSigma2, G, E));
+        const Complex pE1(directStep(pE.real(), ((jE.real() * c.tau_m) - (pS.real() * E1)) * g.invSigma2, q),
+                          directStep(pE.imag(), ((jE.imag() * c.tau_m) - (pS.imag() * E1)) * g.invSigma2, q));
         pR = pR1, jR = jR1, pS = pS1, jS = jS1, pE = pE1, jE = jE1;
-        V = V - c.dV;
     }
     const Complex a = jE, b = jR;
     const double den = (b.imag() * b.imag()) + (b.real() * b.real());
@@ -138,7 +138,7 @@ TEST(LinearResponse, TabulatedSweepMatchesDirectSweepBitForBit)
 {
     EifCell c = typicalCell();
     c.dV = 0.5;  // a short grid keeps the direct sweep cheap
-    const std::vector<double> freqs = {0.003, 0.04, -0.3, 2.5};
+    const std::vector<double> freqs = manyFrequencies(1e-3, 10.0, 100);
     const auto r = responseOf(c, 0.8, freqs);
     for (size_t i = 0; i < freqs.size(); ++i) {
         const Complex d = directSweep(c, 0.8, freqs[i]);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "threshold.h"
+#include "direct_formulas.h"
 #include "threshold_scratch.h"
 
 namespace {
@@ -86,28 +87,25 @@ TEST(SpikeTrainSpectrum, ZeroDriftOnAGridPointLeavesNoNaN)
 }
 
 // One frequency swept as its two problems read, G and E recomputed in the
-// sweep itself.
+// sweep itself from the formulas of direct_formulas.h.
 double directSweep(const EifCell& c, double f, double r0)
 {
     const double pi = 3.141592653589793;
-    const ThresholdGrid g = buildGrid(c);
+    const DirectGrid g = directGrid(c);
     Complex pT = 0, jT = 1, pQ = 0, jQ = 0;
-    double V = c.vth;
     for (int k = g.top; k >= 1; --k) {
-        const double G = driftFactor(c, g, V), E = std::exp(c.dV * G);
-        const bool reset = isResetPoint(c, g, V);
+        const DirectPoint& q = g.points[k];
         const double w = ((f * c.dV) * 2) * pi;
         const Complex jT1(jT.real() - w * pT.imag(), w * pT.real() + jT.imag());
-        const Complex pT1(densityStep(pT.real(), (jT.real() * c.tau_m) * g.invSigma2, G, E),
-                          densityStep(pT.imag(), (jT.imag() * c.tau_m) * g.invSigma2, G, E));
+        const Complex pT1(directStep(pT.real(), (jT.real() * c.tau_m) * g.invSigma2, q),
+                          directStep(pT.imag(), (jT.imag() * c.tau_m) * g.invSigma2, q));
         const double A = jQ.real() - w * pQ.imag(), B = w * pQ.real() + jQ.imag();
-        const Complex jQ1 = reset ? Complex(A - std::cos(((f * (-2.0)) * pi) * c.tauref),
-                                            std::sin(((f + f) * pi) * c.tauref) + B)
-                                  : Complex(A, B);
-        const Complex pQ1(densityStep(pQ.real(), (jQ.real() * c.tau_m) * g.invSigma2, G, E),
-                          densityStep(pQ.imag(), (jQ.imag() * c.tau_m) * g.invSigma2, G, E));
+        const Complex jQ1 = q.reset ? Complex(A - std::cos(((f * (-2.0)) * pi) * c.tauref),
+                                              std::sin(((f + f) * pi) * c.tauref) + B)
+                                    : Complex(A, B);
+        const Complex pQ1(directStep(pQ.real(), (jQ.real() * c.tau_m) * g.invSigma2, q),
+                          directStep(pQ.imag(), (jQ.imag() * c.tau_m) * g.invSigma2, q));
         pT = pT1, jT = jT1, pQ = pQ1, jQ = jQ1;
-        V = V - c.dV;
     }
     const Complex a = jQ, b = jT;
     const double num = ((-(a.real() * a.real() + a.imag() * a.imag())) - a.real() * b.real()) - a.imag() * b.imag();
@@ -119,7 +117,7 @@ TEST(SpikeTrainSpectrum, TabulatedSweepMatchesDirectSweepBitForBit)
 {
     EifCell c = typicalCell();
     c.dV = 0.5;
-    const std::vector<double> freqs = {0.003, 0.04, -0.3, 2.5};
+    const std::vector<double> freqs = manyFrequencies(1e-3, 10.0, 100);
     const auto s = spectrumOf(c, freqs, 0.02);
     for (size_t i = 0; i < freqs.size(); ++i)
         EXPECT_TRUE(sameBits(s[i], directSweep(c, freqs[i], 0.02))) << "f " << freqs[i];

@@ -1,0 +1,21 @@
+# The toolkit's plug-ins, read from matlab/eif_plugins.txt (one a line: name,
+# then the folder of its core). Sets EIF_PLUGINS to the names and, for each,
+# EIF_PLUGIN_CORE_<name> to its core's target (eif_<folder>_core).
+set(EIF_PLUGIN_LIST ${PROJECT_SOURCE_DIR}/matlab/eif_plugins.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${EIF_PLUGIN_LIST})
+file(STRINGS ${EIF_PLUGIN_LIST} eif_plugin_lines REGEX "^[ \t]*[A-Za-z]")
+set(EIF_PLUGINS "")
+foreach(line IN LISTS eif_plugin_lines)
+  string(REGEX MATCH "^[ \t]*([A-Za-z][A-Za-z0-9_]*)[ \t]+([A-Za-z0-9_]+)" entry "${line}")
+  if(NOT entry)
+    message(FATAL_ERROR "${EIF_PLUGIN_LIST}: not a plug-in entry: ${line}")
+  endif()
+  set(name ${CMAKE_MATCH_1})
+  list(APPEND EIF_PLUGINS ${name})
+  set(EIF_PLUGIN_CORE_${name} eif_${CMAKE_MATCH_2}_core)
+  foreach(needed mex/${name}.cpp matlab/${name}.m)
+    if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${needed})
+      message(FATAL_ERROR "plug-in ${name} (${EIF_PLUGIN_LIST}) has no ${needed}")
+    endif()
+  endforeach()
+endforeach()
