@@ -50,7 +50,7 @@ inline MemoryPlan analysisCallMemory(const EifCell& cell, AnalysisScratch scratc
     const int32_t n = buildGrid(cell).n;
     MemoryPlan plan;
     addMemory(plan, static_cast<uint64_t>(results), (complexResults ? 2 : 1) * sizeof(double) * copies,
-              "the output of %d values", results);
+              "the output (%d values)", results);
     if (results > 0)
         addMemory(plan, static_cast<uint64_t>(n),
                   sizeof(double) * static_cast<uint64_t>(scratch.realColumns + 2 * scratch.complexColumns),
