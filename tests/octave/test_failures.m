@@ -291,8 +291,11 @@ function first_element_without_the_hosts_conversion()
   c{3} = int16([2 9]);
   c{8} = single([10 -1]);
   c{2} = [true false];
+  c{6} = [-30 + 2i, 5];
+  c{7} = 'xy';
   expected = cell_args();
   expected{2} = 1;
+  expected{7} = 120;
   assert(eif_rate(c{:}), eif_rate(expected{:}));
   a = network_args();
   b = a;
