@@ -27,8 +27,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     AnalysisScratch scratch;
     scratch.realColumns = 2;  // density and flux
     refuseBeyondMemory(kPlugin, analysisCallMemory(cell, scratch, 1, false), hostMemoryLimit());
-    warnSuspectCellInputs(kPlugin, cell, IN_E0, nullptr, 0);
     cell.stopRequest = hostInterruptFlag();
+    warnSuspectCellInputs(kPlugin, cell, IN_E0, nullptr, 0);
 
     plhs[OUT_R0] = mxCreateDoubleMatrix(1, 1, mxREAL);
     double* r0 = mxGetPr(plhs[OUT_R0]);

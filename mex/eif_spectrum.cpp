@@ -33,8 +33,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     const int32_t count = frequencyCount(kPlugin, prhs[IN_FREQS]);
     requireGrid(kPlugin, cell);
     refuseBeyondMemory(kPlugin, analysisCallMemory(cell, spectrumScratch(), count, false), hostMemoryLimit());
-    warnSuspectCellInputs(kPlugin, cell, IN_E0, freqs, count);
     cell.stopRequest = hostInterruptFlag();
+    warnSuspectCellInputs(kPlugin, cell, IN_E0, freqs, count);
     plhs[OUT_S] = mxCreateDoubleMatrix(static_cast<mwSize>(count), 1, mxREAL);
     if (count == 0)
         return;  // an empty frequency vector has an empty answer

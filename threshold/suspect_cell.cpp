@@ -19,11 +19,16 @@ bool resetOnGrid(const EifCell& cell, double& nearest)
     nearest = std::numeric_limits<double>::infinity();
     double V = cell.vth;
     for (int32_t k = grid.top; k >= 1; --k) {
+        if (stopPollDue(cell, k))
+            return true;
         if (isResetPoint(cell, grid, V))
             return true;
         const double distance = std::fabs(V - cell.vre);
         if (distance < nearest)
             nearest = distance;
+        // The voltages only move away from vre once they have passed it.
+        if ((cell.dV > 0.0 && V < cell.vre - grid.resetWindow) || (cell.dV < 0.0 && V > cell.vre - grid.resetWindow))
+            return false;
         V = V - cell.dV;
     }
     return false;

@@ -26,5 +26,6 @@ void findSuspectCellInputs(const EifCell& cell, const double* freqs, int32_t cou
 // Whether some grid point the sweep tests (top down to 1, at the voltages
 // of the sweep's repeated subtraction) is the reset point; if none is,
 // nearest holds the distance from vre to the closest of them (Inf when the
-// grid has one point). Needs gridExists(cell).
+// grid has one point). Also true when the stop request is seen: the answer
+// then means nothing. Needs gridExists(cell).
 bool resetOnGrid(const EifCell& cell, double& nearest);

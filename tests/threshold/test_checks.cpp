@@ -64,6 +64,8 @@ TEST(SuspectCellInputs, EachConditionIsFound)
         {"reset below the grid", [](EifCell& c) { c.vlb = -60.0; }, {}, {{FIELD_VRE, R::resetOffGrid}}},
         {"reset near point 0 only, never tested", [](EifCell& c) { c.vlb = -65.0; }, {},
          {{FIELD_VRE, R::resetOffGrid}}},
+        {"negative dV: no point is ever the reset point",
+         [](EifCell& c) { c.dV = -0.1; c.vlb = 50.0; }, {}, {{FIELD_VRE, R::resetOffGrid}}},
         {"single point", [](EifCell& c) { c.vlb = c.vth - 0.5 * c.dV; }, {}, {{FIELD_VTH, R::singlePoint}}},
         {"frequencies", [](EifCell&) {}, {0.1, kNaN, kInf, 0.2}, {{FIELD_FREQS, R::notFinite}}},
     };
