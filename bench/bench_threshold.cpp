@@ -14,8 +14,8 @@
 
 namespace {
 
-// A typical neuron in ms and mV; dV chosen so that the grid from vlb to vth
-// has the requested number of points.
+// A typical neuron in ms and mV (about 15.4 spikes/s); dV chosen so that the
+// grid from vlb to vth has the requested number of points.
 EifCell typicalCell(int32_t points)
 {
     EifCell c;
@@ -30,6 +30,12 @@ EifCell typicalCell(int32_t points)
     c.vlb = -100.0;
     // The quotient lands just above points - 1, so top = points - 1.
     c.dV = (c.vth - c.vlb) / (points - 1 + 0.5);
+    // The reset on the grid point nearest -65 mV, reached by the same
+    // repeated subtraction as the sweep, so the reinjection takes place.
+    double V = c.vth;
+    while (V - 0.5 * c.dV > -65.0)
+        V = V - c.dV;
+    c.vre = V;
     return c;
 }
 

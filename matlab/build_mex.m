@@ -19,11 +19,14 @@ function build_mex()
   root = fileparts(here);
   includes = {['-I' fullfile(root, 'common')], ['-I' fullfile(root, 'network')], ...
               ['-I' fullfile(root, 'threshold')], ['-I' fullfile(root, 'mex')]};
-  args = {fullfile(root, 'mex', 'args.cpp'), fullfile(root, 'mex', 'call_checks.cpp')};
+  % The modules every gateway shares; per plug-in its gateway, the files the
+  % gateway adds for itself (mex/<name>_*.cpp) and its core.
+  shared = cellfun(@(f) fullfile(root, 'mex', f), {'args.cpp', 'options.cpp', 'call_checks.cpp'}, 'UniformOutput', false);
   [names, cores] = eif_plugins();
   for k = 1:numel(names)
     name = names{k};
-    sources = [{fullfile(root, 'mex', [name '.cpp'])}, args, cpp_files(fullfile(root, cores{k}))];
+    sources = [{fullfile(root, 'mex', [name '.cpp'])}, cpp_files(fullfile(root, 'mex'), [name '_*.cpp']), ...
+               shared, cpp_files(fullfile(root, cores{k}), '*.cpp')];
     fprintf('building %s\n', name);
     if exist('OCTAVE_VERSION', 'builtin')
       mex('-ffp-contract=off', '-std=c++17', '-O2', '-DNDEBUG', includes{:}, sources{:}, ...
@@ -35,8 +38,8 @@ function build_mex()
   end
 end
 
-function files = cpp_files(folder)
-  listing = dir(fullfile(folder, '*.cpp'));
+function files = cpp_files(folder, pattern)
+  listing = dir(fullfile(folder, pattern));
   files = cellfun(@(f) fullfile(folder, f), {listing.name}, 'UniformOutput', false);
 end
 

@@ -3,6 +3,7 @@
 %       rates0, p0, J, taurise, tau_m, EL, vth, vre, tauref, wind, wpost, ...
 %       wval, pinds, spare, mu_vec, sigma_vec, DeltaT, VT, tauDelay, ...
 %       maxDelay, sigma_common, maxns)
+%   [...] = eif_network(..., maxns, 'Seed', s, 'Progress', true)
 %
 %   Euler-Maruyama integration on a fixed step dt of Ntot EIF neurons in
 %   Npop populations, each neuron with its own white noise plus one white
@@ -87,6 +88,27 @@
 %   the array's data, so Octave:array-to-scalar never applies; a sparse
 %   array of more than one element is refused there.
 %
+%   OPTIONS, name-value pairs after input 29 (names in any case; when a name
+%   comes twice the later value holds). Every input after the 29th is read
+%   as an option: a call with extra trailing inputs, which older versions
+%   ignored, is now refused unless they are options.
+%    'Seed', s      a whole number 0 .. 2^32-1 (any numeric class). The call
+%                   draws its noise from a private stream that starts where
+%                   the C library's rand() starts after srand(s), with no
+%                   cached deviate: the same seed gives the same run in any
+%                   process, in any order of calls, on any machine whose C
+%                   library is glibc. Seed 0 gives the run of seed 1 (the
+%                   library takes 0 as 1). The shared generator (rand() and
+%                   the cached deviate, see TRAPS) is left exactly as it
+%                   was, so the next seedless call runs as if this one had
+%                   not happened.
+%    'Progress', tf true (logical, or 1) to print, for a run longer than
+%                   about 2 s, a line every 5 s or so: the share of steps
+%                   done, the simulated time, the wall time elapsed and an
+%                   estimate of the time left, and the spikes delivered so
+%                   far; then a last line when the run ends. The results are
+%                   the same bits as without it. Default false.
+%
 %   OUTPUTS, all row vectors:
 %    rates  1 x Ntot, firing rate of each neuron (Hz): its spikes delivered
 %           at t > fix(Tburn), times 1000, divided by fix(T) - fix(Tburn).
@@ -126,12 +148,15 @@
 %     while the neuron is held.
 %   - The rates' window is fix(Tburn) .. fix(T), not Nt*dt, and an early
 %     stop (record full) does not shorten it.
-%   - The noise generator (the C library's rand) is never seeded: every
-%     Octave/MATLAB process starts the same sequence, and it runs on across
-%     calls (a fresh Octave 7.3 process has already taken two values).
-%     Parallel workers that each start a fresh process therefore draw the
-%     SAME noise; calls must not overlap. rand('seed') and rng have no
-%     effect on it.
+%   - Without 'Seed', the noise comes from the C library's rand(), which is
+%     never seeded: every Octave/MATLAB process starts the same sequence, and
+%     it runs on across calls (a fresh Octave 7.3 process has already taken
+%     two values); rand('seed') and rng have no effect on it. Parallel
+%     workers are fresh processes, so seedless calls there would all draw
+%     the same noise. Pass a seed per worker or trial instead:
+%     eif_network(..., 'Seed', k) for trial k (eif_sweep does so), which
+%     also lets you repeat any one trial on its own. Calls must not overlap
+%     within one process.
 %   - Inputs 6, 8, 9, 10 are only size-checked and 21 is ignored.
 %   - The common noise of every neuron is scaled by tau_m(1), the first
 %     population's time constant, not by the neuron's own.
@@ -186,6 +211,12 @@
 %                           2147483647; it is NaN".
 %    eif_network:vtInit     "vT initialization failed": some neuron lies
 %                           in no population (pinds(end) <= Ntot-1, say).
+%    eif_network:unknownOption  an input after the 29th that is no option
+%                           name (Seed, Progress).
+%    eif_network:missingSeed, eif_network:missingProgress  the option's
+%                           name is the last input, with no value.
+%    eif_network:badSeed    the seed is not a whole number in 0 .. 2^32-1.
+%    eif_network:badProgress  Progress is not true or false (or 0 or 1).
 %    eif_network:outOfMemory  the call's memory, summed before any of it is
 %                           taken (the outputs, as often as the host holds
 %                           them, the per-neuron state, the delay ring and
@@ -231,7 +262,15 @@
 %         DeltaT, tau_m, -100, 0.01);                % Hz
 %     fprintf('simulated %.2f Hz, theory %.2f Hz\n', mean(rates), theory);
 %
-%   See also eif_synapses_random, eif_synapses_from_weights, eif_rate,
+%   The same with a seed, repeatable in any process, and 8 such trials
+%   spread over the machine's cores:
+%     args = {T, Nt, Tburn, 1, Ntot, Ntot, dt, zeros(1, Ntot), 0, 0, ...
+%         [5 5], tau_m, EL, vth, vre, tauref, wind, wpost, wval, ...
+%         [0 Ntot], 0, mu, sigma_vec, DeltaT, VT, 0, 0, 0, 1e6};
+%     [rates, times, ids] = eif_network(args{:}, 'Seed', 42);
+%     out = eif_sweep(args, 1:8);      % out.rates(k, :): trial of seed k
+%
+%   See also eif_sweep, eif_synapses_random, eif_synapses_from_weights, eif_rate,
 %   eif_spectrum, eif_response.
 
 %!test
@@ -245,3 +284,16 @@
 %!error <p0 should be NpopxNpop> eif_network(10, 5, 0, 3, 0, [1 1 1], 1, [], ...
 %!     ones(3, 1), 0, 1:3, 1:3, 1:3, 1:3, 1:3, 1:3, 0, 0, 0, 0:3, 0, 1:3, ...
 %!     1:3, 1:3, 1:3, 1:3, 0, 0, 3)
+
+%!test
+%! % One noisy neuron: a seed gives the same spikes in every call.
+%! a = {400, 4000, 0, 1, 1, 0, 0.1, 0, 0, 0, [5 5], 10, -65, -50, -65, 2, ...
+%!      [0 0], zeros(1, 0), zeros(1, 0), [0 1], [], 14, 8, 2, -55, 0, 0, 0, 1000};
+%! [r1, t1] = eif_network(a{:}, 'Seed', 11);
+%! eif_network(a{:});
+%! [r2, t2] = eif_network(a{:}, 'seed', 11);
+%! assert(nnz(t1) > 5);
+%! assert(isequal(t1, t2) && isequal(r1, r2));
+
+%!error <unknown option 'Sed'> eif_network(10, 5, 0, 1, 0, 1, 1, [], 0, 0, ...
+%!     [1 1], 1, 0, 0, 0, 0, 0, 0, 0, [0 0], 0, 0, 0, 1, 0, 0, 0, 0, 3, 'Sed', 1)

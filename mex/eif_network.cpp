@@ -1,7 +1,8 @@
 // eif_network: the plug-in that simulates a network of EIF neurons.
 //
 // Reads the 29 inputs in order, with the size check of each as it is taken,
-// turns away calls the simulator cannot run safely, takes the working memory
+// turns away calls the simulator cannot run safely, reads the options after
+// them (eif_network_options.h), takes the working memory
 // from the host, makes the three outputs and runs the simulator once, filling
 // the outputs in place. No numerics here.
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include "int32_arith.h"
 #include "mex.h"
 #include "network.h"
+#include "eif_network_options.h"
 #include "network_checks.h"
 
 namespace {
@@ -267,6 +269,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     refuseCountBeyond32Bits(kPlugin, kNames[IN_MAXDELAY], maxDelayGiven, 0, INT32_MAX - 1);
     refuseCountBeyond32Bits(kPlugin, kNames[IN_MAXNS], maxnsGiven, 0, INT32_MAX);
     refuseOutOfContract(config, populations, synapses, counts);
+    const NetworkOptions options = readNetworkOptions(nrhs, prhs, IN_COUNT);
     refuseBeyondMemory(kPlugin, networkCallMemory(config, prhs), hostMemoryLimit());
     warnSuspectNetworkInputs(kPlugin, config, NtGiven, populations, synapses, prhs, kNames);
 
@@ -286,7 +289,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     SimStatus status = SimStatus::ok;
     CoreFault fault;
     try {
-        status = simulateNetwork(config, populations, synapses, source, work, result);
+        status = runNetworkWithOptions(options, config, populations, synapses, source, work, result);
     } catch (const std::exception& e) {
         noteCoreFault(fault, e);
     }

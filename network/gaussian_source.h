@@ -4,23 +4,27 @@
 // The uniform stream is a template parameter so that the plug-in's inner loop
 // calls the C library's rand() directly (no indirect call per draw) while tests
 // feed a scripted stream of their own through the same code. The core
-// instantiates randn for LibcUniform only.
+// instantiates randn for LibcUniform here and for SeededUniform (a call's
+// private stream from a seed) in seeded_uniform.cpp.
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
 
-// The GNU C library's default rand() sequence (its additive feedback
-// generator in the state that seed 1 gives), for platforms whose RAND_MAX is
-// not 2147483647: there the polar method as written would reject every
-// attempt. The last 31 words of the recurrence r[i] = r[i-3] + r[i-31]
-// (mod 2^32) are kept in a ring; each output is the newest word shifted right
-// by one.
+// The GNU C library's rand() sequence (its additive feedback generator): the
+// plug-in's stream on platforms whose RAND_MAX is not 2147483647 (there the
+// polar method as written would reject every attempt), and the private stream
+// of a call given a seed. The last 31 words of the recurrence
+// r[i] = r[i-3] + r[i-31] (mod 2^32) are kept in a ring; each output is the
+// newest word shifted right by one.
 struct GlibcRandom {
     uint32_t ring[31] = {};  // r[i-31] .. r[i-1], word r[j] at ring[j % 31]
-    int32_t position = -1;   // i % 31 for the next word; -1: not yet seeded
+    int32_t position = -1;   // i % 31 for the next word; -1: not yet seeded,
+                             // then the first draw seeds it with 1, the default
 };
 int32_t glibcRandomNext(GlibcRandom& g);
+// The state in which rand() is after srand(seed); seed 0 acts as 1, as there.
+void glibcRandomSeed(GlibcRandom& g, uint32_t seed);
 
 // The plug-in's uniform stream: rand() itself where its range is the one the
 // polar method needs (its state is shared with every other caller of rand()),

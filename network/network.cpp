@@ -5,6 +5,7 @@
 
 #include "gaussian_source_impl.h"
 #include "int32_arith.h"
+#include "seeded_uniform.h"
 
 namespace {
 
@@ -236,18 +237,20 @@ void computeRates(const NetworkState& state, const SimConfig& config, double* ra
 
 namespace {
 
-// Steps 1 .. Nt, or fewer: the record fills, or the host asks to stop (then
-// false, before that step draws anything).
+// Steps run.stepsDone+1 .. lastStep, or fewer: the run is over (Nt steps,
+// or the record full), or the host asks to stop (then false, before that
+// step draws anything).
 template <class Uniform>
 bool runSteps(const SimConfig& config, const PopulationTable& populations,
               const SynapseTable& synapses, GaussianSource<Uniform>& source,
-              NetworkState& state, DelayRing& ring, SpikeRecord& record)
+              NetworkState& state, SimRun& run, SpikeRecord& record, int32_t lastStep)
 {
     const double sqrtDt = std::sqrt(config.dt);
     const double tburnCut = static_cast<double>(truncateToInt32(config.Tburn));
+    DelayRing& ring = run.ring;
     // The loop leaves at i == Nt rather than testing i <= Nt after ++i, which
     // would overflow for Nt = INT32_MAX.
-    for (int32_t i = 1;; ++i) {
+    for (int32_t i = run.stepsDone + 1;; ++i) {
         if (stopRequested(config))
             return false;
         const double gc = randn(source, 0.0, 1.0);
@@ -258,52 +261,88 @@ bool runSteps(const SimConfig& config, const PopulationTable& populations,
             spikePass(state, ring, record, synapses, populations, config, t, tburnCut);
         }
         advanceSlot(ring);
-        if (record.ns >= config.maxns || i == config.Nt)
+        run.stepsDone = i;
+        if (record.ns >= config.maxns || i == config.Nt) {
+            run.over = true;
+            return true;
+        }
+        if (i == lastStep)
             return true;
     }
 }
 
 }  // namespace
 
+SimStatus beginNetworkRun(const SimConfig& config, const PopulationTable& populations,
+                          const SynapseTable& synapses, SimWorkspace& work, SimResult& result,
+                          SimRun& run)
+{
+    const SimStatus setUp = initNetworkState(config, populations, work.state);
+    if (setUp != SimStatus::ok)
+        return setUp;
+#ifndef NDEBUG
+    checkPreconditions(config, populations, synapses);
+#else
+    (void)synapses;
+#endif
+
+    run.ring.L = wrapAdd32(config.maxDelay, 1);
+    run.ring.flags = work.flags;
+    run.ring.slot = 0;
+    clearFlags(run.ring.flags, networkFlagCount(config));
+
+    clearRecord(result.record, config.maxns);
+    run.stepsDone = 0;
+    run.over = !(config.maxns > 0 && config.Nt > 0);
+    return SimStatus::ok;
+}
+
+template <class Uniform>
+SimStatus continueNetworkRun(const SimConfig& config, const PopulationTable& populations,
+                             const SynapseTable& synapses, GaussianSource<Uniform>& source,
+                             SimWorkspace& work, SimResult& result, SimRun& run, int32_t lastStep)
+{
+    if (run.over || lastStep <= run.stepsDone)
+        return SimStatus::ok;
+    if (!runSteps(config, populations, synapses, source, work.state, run, result.record, lastStep))
+        return SimStatus::interrupted;
+    return SimStatus::ok;
+}
+
+void endNetworkRun(const SimConfig& config, const SimWorkspace& work, SimResult& result)
+{
+    result.capacityReached = result.record.ns >= config.maxns;
+    if (config.Ntot > 0)
+        computeRates(work.state, config, result.rates);
+}
+
 template <class Uniform>
 SimStatus simulateNetwork(const SimConfig& config, const PopulationTable& populations,
                           const SynapseTable& synapses, GaussianSource<Uniform>& source,
                           SimWorkspace& work, SimResult& result)
 {
-    NetworkState& state = work.state;
-    const SimStatus setUp = initNetworkState(config, populations, state);
-    if (setUp != SimStatus::ok)
-        return setUp;
-#ifndef NDEBUG
-    checkPreconditions(config, populations, synapses);
-#endif
-
-    DelayRing ring;
-    ring.L = wrapAdd32(config.maxDelay, 1);
-    ring.flags = work.flags;
-    ring.slot = 0;
-    clearFlags(ring.flags, networkFlagCount(config));
-
-    SpikeRecord& record = result.record;
-    clearRecord(record, config.maxns);
-
-    if (config.maxns > 0 && config.Nt > 0 &&
-        !runSteps(config, populations, synapses, source, state, ring, record))
-        return SimStatus::interrupted;
-
-    result.capacityReached = record.ns >= config.maxns;
-    if (config.Ntot > 0)
-        computeRates(state, config, result.rates);
-    return SimStatus::ok;
+    SimRun run;
+    SimStatus status = beginNetworkRun(config, populations, synapses, work, result, run);
+    if (status == SimStatus::ok)
+        status = continueNetworkRun(config, populations, synapses, source, work, result, run, config.Nt);
+    if (status == SimStatus::ok)
+        endNetworkRun(config, work, result);
+    return status;
 }
 
 template void updateMembranes<LibcUniform>(NetworkState&, const SimConfig&,
                                            const PopulationTable&, double, double, double,
                                            GaussianSource<LibcUniform>&);
-template SimStatus simulateNetwork<LibcUniform>(const SimConfig&, const PopulationTable&,
-                                                const SynapseTable&,
-                                                GaussianSource<LibcUniform>&, SimWorkspace&,
-                                                SimResult&);
+// The plug-in's shared stream and a call's private stream from a seed.
+#define EIF_NETWORK_RUN_INSTANCES(Uniform)                                                              \
+    template SimStatus simulateNetwork<Uniform>(const SimConfig&, const PopulationTable&,              \
+                                                const SynapseTable&, GaussianSource<Uniform>&,         \
+                                                SimWorkspace&, SimResult&);                            \
+    template SimStatus continueNetworkRun<Uniform>(const SimConfig&, const PopulationTable&,           \
+                                                   const SynapseTable&, GaussianSource<Uniform>&,      \
+                                                   SimWorkspace&, SimResult&, SimRun&, int32_t);
+EIF_NETWORK_RUN_INSTANCES(LibcUniform)
+EIF_NETWORK_RUN_INSTANCES(SeededUniform)
 
 // A build that drives the core with a uniform stream of its own (the tests'
 // scripted one) names a header that instantiates the templates above for it.

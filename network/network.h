@@ -143,3 +143,27 @@ template <class Uniform>
 SimStatus simulateNetwork(const SimConfig& config, const PopulationTable& populations,
                           const SynapseTable& synapses, GaussianSource<Uniform>& source,
                           SimWorkspace& work, SimResult& result);
+
+// The same run taken in pieces, so that a caller can act between steps (show
+// progress, say) while the core still calls nobody: beginNetworkRun, then
+// continueNetworkRun as often as needed, then endNetworkRun once no step is
+// left. However the steps are split, the bits are those of simulateNetwork,
+// which is the three in one.
+struct SimRun {
+    DelayRing ring;
+    int32_t stepsDone = 0;  // steps 1 .. stepsDone have run
+    bool over = false;      // no step left: Nt have run, the record is full, or none was due
+};
+// Initial state, empty ring and record; vtInitFailed as simulateNetwork,
+// interrupted when the stop request is seen during the set-up.
+SimStatus beginNetworkRun(const SimConfig& config, const PopulationTable& populations,
+                          const SynapseTable& synapses, SimWorkspace& work, SimResult& result,
+                          SimRun& run);
+// Steps from run.stepsDone + 1 up to lastStep, or fewer when the run is over
+// sooner; interrupted as simulateNetwork.
+template <class Uniform>
+SimStatus continueNetworkRun(const SimConfig& config, const PopulationTable& populations,
+                             const SynapseTable& synapses, GaussianSource<Uniform>& source,
+                             SimWorkspace& work, SimResult& result, SimRun& run, int32_t lastStep);
+// capacityReached and the rates.
+void endNetworkRun(const SimConfig& config, const SimWorkspace& work, SimResult& result);

@@ -27,7 +27,7 @@ ensure_packages() {
 # Octave tests, draws its figure headless through gnuplot; Octave's text
 # renderer needs a font and its PNG output Ghostscript. Octave only recommends
 # or suggests these, and recommends are not installed here.
-BUILD_PACKAGES=(cmake make g++ libgtest-dev octave liboctave-dev gnuplot-nox fonts-freefont-otf ghostscript)
+BUILD_PACKAGES=(cmake make g++ libgtest-dev octave liboctave-dev gnuplot-nox fonts-freefont-otf ghostscript octave-parallel)
 
 build_jobs() {
   nproc 2>/dev/null || echo 2

@@ -1,6 +1,6 @@
-// Writes golden_network.inc: the rates and the spike record of one small
-// noisy network run, as hex floats, worked out from the model's definition
-// alone: the polar method over the C library's rand() from its default
+// Writes golden_network.inc: the rates, the spike record and the final
+// potentials and currents of one small noisy network run, as hex floats,
+// worked out from the model's definition alone: the polar method over the C library's rand() from its default
 // state, the Euler-Maruyama step, the threshold, delayed delivery, the
 // record and the rates.
 //
@@ -150,6 +150,16 @@ int main()
     for (int m = 0; m < kNtot; ++m)
         std::printf("    %a,\n", (static_cast<double>(count[m]) * 1000.0) / window);
     std::printf("};\n");
+    // The state at the end: a one-rounding change in some step that moves no
+    // spike may still show in the last potentials and currents.
+    const char* names[] = {"V", "Ie", "Ii"};
+    const std::vector<double>* state[] = {&V, &Ie, &Ii};
+    for (int a = 0; a < 3; ++a) {
+        std::printf("const double kGoldenNetworkFinal%s[%d] = {\n", names[a], kNtot);
+        for (double v : *state[a])
+            std::printf("    %a,\n", v);
+        std::printf("};\n");
+    }
     std::printf("const int kGoldenNetworkSpikes = %d;\n", ns);
     std::printf("// {time, id} of each recorded spike\n");
     std::printf("const double kGoldenNetworkRecord[][2] = {\n");

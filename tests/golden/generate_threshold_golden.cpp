@@ -32,14 +32,16 @@ struct Cell {
 // Chosen so that a changed last bit shows: tauref, tau_m, DeltaT, dV and E1
 // are not powers of two, and the reset lies a few tens of grid points below
 // the threshold, where the rate-modulation flux is still small enough that a
-// one-ulp change of cos(x) or sin(x) reaches the result.
+// one-ulp change of cos(x) or sin(x) reaches the result. Each sigma has
+// 1/(sigma*sigma) != (1/sigma)/sigma, and the last cell's (vth - vlb)/dV is
+// 1489.9999999999998, where vth/dV - vlb/dV would give 1490.
 const Cell kCells[] = {
     // noise-driven, reset 40 points below vth
-    {"noiseDriven", -57.7, 3.3, 1.7, -47.0, -50.5, -45.0, 1.4, 13.7, -90.0, 0.05, 0.37},
+    {"noiseDriven", -57.7, 3.7, 1.7, -47.0, -50.5, -45.0, 1.4, 13.7, -90.0, 0.05, 0.37},
     // fluctuation-driven, slow membrane, reset 78 points below vth
-    {"slowMembrane", -60.3, 6.1, 3.1, -56.3, -53.9, -48.5, 0.9, 19.3, -100.0, 0.1, 1.3},
+    {"slowMembrane", -60.3, 6.7, 3.1, -56.3, -53.9, -48.5, 0.9, 19.3, -100.0, 0.1, 1.3},
     // mean-driven, fast membrane, reset 50 points below vth
-    {"meanDriven", -51.0, 1.9, 2.7, -42.0, -52.1, -40.0, 3.3, 7.3, -80.0, 0.04, 0.23},
+    {"meanDriven", -51.0, 2.9, 2.7, -42.0, -52.1, -40.0, 3.3, 7.3, -99.6, 0.04, 0.23},
 };
 
 const int kFrequencies = 120;

@@ -1,7 +1,7 @@
 // The simulator core, on the C library's rand() from its default state,
-// against the golden run of golden_network.inc: every rate and every
-// recorded spike time and index bit for bit, and the generator's position
-// after the run.
+// against the golden run of golden_network.inc: every rate, every recorded
+// spike time and index and the final potentials and currents bit for bit,
+// and the generator's position after the run.
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -110,6 +110,11 @@ TEST(GoldenNetwork, RatesAndRecordOfASmallNoisyRun)
     }
     for (int32_t k = kGoldenNetworkSpikes; k < cap; ++k)
         EXPECT_TRUE(times[k] == 0.0 && ids[k] == 0.0);
+    for (int32_t m = 0; m < n; ++m) {
+        EXPECT_TRUE(sameDouble(V[m], kGoldenNetworkFinalV[m])) << "final V of neuron " << m;
+        EXPECT_TRUE(sameDouble(Ie[m], kGoldenNetworkFinalIe[m])) << "final Ie of neuron " << m;
+        EXPECT_TRUE(sameDouble(Ii[m], kGoldenNetworkFinalIi[m])) << "final Ii of neuron " << m;
+    }
     EXPECT_EQ(rand(), kGoldenNetworkNextRand) << "the run drew another number of integers";
 }
 

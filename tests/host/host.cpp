@@ -309,6 +309,25 @@ void* mxGetData(const mxArray* array)
     return const_cast<unsigned char*>(a->bytes.data());
 }
 
+int mxGetString(const mxArray* array, char* buf, mwSize buflen)
+{
+    const mxArray_tag* a = live(array);
+    if (buflen == 0)
+        return 1;
+    buf[0] = '\0';
+    if (a->classId != mxCHAR_CLASS)
+        return 1;
+    const size_t n = a->rows * a->cols;
+    const size_t kept = n < buflen - 1 ? n : buflen - 1;
+    for (size_t k = 0; k < kept; ++k) {
+        uint16_t c;
+        std::memcpy(&c, a->bytes.data() + 2 * k, sizeof c);
+        buf[k] = static_cast<char>(c);
+    }
+    buf[kept] = '\0';
+    return kept < n ? 1 : 0;
+}
+
 mxClassID mxGetClassID(const mxArray* a) { return live(a)->classId; }
 
 const char* mxGetClassName(const mxArray* a)

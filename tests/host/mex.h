@@ -68,6 +68,9 @@ bool mxIsChar(const mxArray* a);
 bool mxIsCell(const mxArray* a);
 bool mxIsStruct(const mxArray* a);
 bool mxIsEmpty(const mxArray* a);
+/* The characters of a char array as a C string of at most buflen - 1
+   characters; 0, or 1 when it is no char array or was cut short. */
+int mxGetString(const mxArray* a, char* buf, mwSize buflen);
 
 /* Making arrays; every element starts at zero. */
 mxArray* mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity complexity);

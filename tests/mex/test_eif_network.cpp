@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host.h"
@@ -688,6 +689,127 @@ TEST_F(EifNetwork, TheGeneratorCarriesItsCachedDeviateIntoTheNextCall)
     srand(22);
     ASSERT_FALSE(call(oneStep).failed);
     EXPECT_EQ(randConsumedSince(22), 0);  // the kept deviate served the next call's step
+}
+
+// The inputs followed by the option name and value.
+std::vector<Array> withOption(std::vector<Array> inputs, const char* name, Array value)
+{
+    inputs.push_back(host::charRow(name));
+    inputs.push_back(std::move(value));
+    return inputs;
+}
+
+std::vector<Array> withSeed(const NetworkValues& v, double seed)
+{
+    return withOption(inputsOf(v), "Seed", host::doubleScalar(seed));
+}
+
+// A seeded call runs as a seedless one would from an empty cache right after
+// srand(seed), for seeds that the library's seeding treats in each of its ways
+// (0 as 1, and words of 2^31 and more as negative).
+TEST_F(EifNetwork, ASeedGivesTheRunThatRandGivesAfterSrand)
+{
+    const NetworkValues v;
+    std::vector<std::vector<double>> timesBySeed;
+    for (double seed : {0.0, 1.0, 2.0, 2147483647.0, 2147483648.0, 4294967295.0}) {
+        SCOPED_TRACE(seed);
+        CallResult seeded = call(withSeed(v, seed));
+        CallResult reference = freshCall(inputsOf(v), static_cast<unsigned>(seed));
+        expectSameOutputs(seeded, reference);
+        ASSERT_FALSE(seeded.failed);
+        timesBySeed.push_back(values(seeded, 1));
+    }
+    EXPECT_EQ(timesBySeed[0], timesBySeed[1]);  // the library takes 0 as 1
+    for (size_t a = 1; a < timesBySeed.size(); ++a)
+        for (size_t b = a + 1; b < timesBySeed.size(); ++b)
+            EXPECT_NE(timesBySeed[a], timesBySeed[b]) << "seeds " << a << " and " << b;
+}
+
+// Between a call that leaves a cached deviate and a seedless call, a seeded
+// call changes nothing: neither rand() nor the cached deviate moves.
+TEST_F(EifNetwork, ASeededCallLeavesTheSharedGeneratorAndRandAlone)
+{
+    const NetworkValues v;
+    const std::vector<Array> oneStep = inputsOf(quietValues(1));
+    auto seedlessAfterCachedDeviate = [&](bool seededCallBetween) {
+        clearCachedDeviate();
+        srand(21);
+        EXPECT_FALSE(call(oneStep).failed);  // a pair generated, its second deviate kept
+        srand(22);
+        if (seededCallBetween) {
+            CallResult seeded = call(withSeed(v, 22));
+            EXPECT_FALSE(seeded.failed) << seeded.message;
+            EXPECT_EQ(randConsumedSince(22), 0);
+            srand(22);
+        }
+        return call(inputsOf(v));
+    };
+    CallResult without = seedlessAfterCachedDeviate(false);
+    CallResult with = seedlessAfterCachedDeviate(true);
+    expectSameOutputs(with, without);
+    // The kept deviate does reach the seedless call: without it the run differs.
+    CallResult noCache = freshCall(inputsOf(v), 22);
+    ASSERT_FALSE(noCache.failed);
+    EXPECT_NE(values(noCache, 1), values(without, 1));
+}
+
+// Progress runs the core in pieces; no bit changes, and a run this short
+// prints nothing.
+TEST_F(EifNetwork, ProgressChangesNoBit)
+{
+    const NetworkValues v;
+    CallResult plain = freshCall(inputsOf(v), 5);
+    CallResult shown = freshCall(withOption(inputsOf(v), "Progress", host::logicalMatrix(1, 1, {true})), 5);
+    expectSameOutputs(shown, plain);
+    EXPECT_EQ(shown.printed, "");
+    CallResult seeded = call(withSeed(v, 9));
+    CallResult seededShown = call(withOption(withSeed(v, 9), "progress", host::doubleScalar(1)));
+    expectSameOutputs(seededShown, seeded);
+    // A full record ends the pieces as it ends the run in one go.
+    NetworkValues small = v;
+    small.maxns = 7;
+    CallResult full = call(withSeed(small, 9));
+    CallResult fullShown = call(withOption(withSeed(small, 9), "Progress", host::doubleScalar(1)));
+    expectSameOutputs(fullShown, full);
+    ASSERT_EQ(fullShown.warnings.size(), 1u);
+    EXPECT_EQ(fullShown.warnings[0].id, "eif_network:maxSpikes");
+}
+
+// Inputs after the 29th are options now; a refused one ends the call before
+// any memory is taken.
+TEST_F(EifNetwork, TrailingInputsAreReadAsOptions)
+{
+    const NetworkValues v;
+    struct Case {
+        std::vector<Array> inputs;
+        const char* id;
+        const char* message;
+    };
+    std::vector<Case> cases;
+    std::vector<Array> extra = inputsOf(v);
+    extra.push_back(host::doubleScalar(0));
+    cases.push_back({std::move(extra), "eif_network:unknownOption",
+                     "input 29 must be the name of an option (Seed, Progress); it is 0"});
+    cases.push_back({withOption(inputsOf(v), "Threads", host::doubleScalar(2)), "eif_network:unknownOption",
+                     "input 29: unknown option 'Threads'; the options are Seed, Progress"});
+    cases.push_back({withSeed(v, -1), "eif_network:badSeed",
+                     "option Seed (input 30) must be a whole number in 0 .. 4294967295; it is -1"});
+    cases.push_back({withSeed(v, 4294967296.0), "eif_network:badSeed",
+                     "option Seed (input 30) must be a whole number in 0 .. 4294967295; it is 4294967296"});
+    cases.push_back({withOption(inputsOf(v), "Progress", host::charRow("yes")), "eif_network:badProgress",
+                     "option Progress (input 30) must be true or false (logical, or 0 or 1); it is of class char"});
+    std::vector<Array> noValue = withSeed(v, 3);
+    noValue.push_back(host::charRow("Progress"));
+    cases.push_back({std::move(noValue), "eif_network:missingProgress",
+                     "option Progress (input 31) has no value after it"});
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        CallResult r = call(c.inputs);
+        ASSERT_TRUE(r.failed);
+        EXPECT_EQ(r.errorId, c.id);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(r.reclaimedBlocks, 0);
+    }
 }
 
 }  // namespace

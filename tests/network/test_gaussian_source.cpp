@@ -6,6 +6,7 @@
 
 #include "gaussian_source.h"
 #include "scripted_uniform.h"
+#include "seeded_uniform.h"
 
 namespace {
 
@@ -168,20 +169,51 @@ TEST(GlibcRandom, StartsWithTheLibrarysDefaultSequence)
     EXPECT_EQ(glibcRandomNext(g), 1714636915);
 }
 
-// The library's generator restarted in its default state (seed 1).
-TEST(GlibcRandom, MatchesRandOverAMillionDraws)
+// The library's generator itself, restarted with each seed: seed 0 acts as 1,
+// and seeds of 2^31 and more enter its seeding as negative 32-bit words.
+TEST(GlibcRandom, MatchesRandAfterSrandOverAMillionDraws)
 {
     ASSERT_EQ(RAND_MAX, 2147483647) << "the comparison needs the GNU C library's rand()";
-    srand(1);
-    GlibcRandom g;
-    int mismatches = 0;
-    for (int k = 0; k < 1000000; ++k) {
-        const int expected = rand();
-        const int32_t got = glibcRandomNext(g);
-        if (got != expected && ++mismatches <= 3)
-            ADD_FAILURE() << "draw " << k << ": " << got << " instead of " << expected;
+    const uint32_t seeds[] = {0u, 1u, 2u, 12345u, 2147483647u, 2147483648u, 3000000000u, 4294967295u};
+    for (uint32_t seed : seeds) {
+        srand(seed);
+        GlibcRandom g;
+        glibcRandomSeed(g, seed);
+        int mismatches = 0;
+        for (int k = 0; k < 1000000; ++k) {
+            const int expected = rand();
+            const int32_t got = glibcRandomNext(g);
+            if (got != expected && ++mismatches <= 3)
+                ADD_FAILURE() << "seed " << seed << ", draw " << k << ": " << got << " instead of " << expected;
+        }
+        EXPECT_EQ(mismatches, 0) << "seed " << seed;
     }
-    EXPECT_EQ(mismatches, 0);
+}
+
+// Without a seed the replica starts where a process's rand() starts.
+TEST(GlibcRandom, UnseededStartsLikeSeedOne)
+{
+    GlibcRandom unseeded;
+    GlibcRandom seeded;
+    glibcRandomSeed(seeded, 1);
+    for (int k = 0; k < 1000; ++k)
+        ASSERT_EQ(glibcRandomNext(unseeded), glibcRandomNext(seeded)) << "draw " << k;
+}
+
+// A seeded source: the deviates of a source over rand() after srand(seed),
+// from an empty cache, pair by pair.
+TEST(SeededUniform, GivesTheDeviatesOfRandAfterSrand)
+{
+    for (uint32_t seed : {0u, 7u, 2147483648u, 4294967295u}) {
+        srand(seed);
+        GaussianSource<LibcUniform> reference;
+        GaussianSource<SeededUniform> seeded = seededSource(seed);
+        EXPECT_EQ(seeded.call, 0);
+        for (int k = 0; k < 10001; ++k)
+            ASSERT_EQ(randn(seeded, 0.5, 2.0), randn(reference, 0.5, 2.0)) << "seed " << seed << ", deviate " << k;
+        EXPECT_EQ(seeded.call, reference.call);
+        EXPECT_EQ(seeded.X2, reference.X2);
+    }
 }
 
 TEST(LibcUniform, DrawsFromRandItself)

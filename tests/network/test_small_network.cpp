@@ -110,6 +110,8 @@ struct NetworkCase {
     double sigma;
     bool unitScale;  // potentials of order 1 after the first reset, where the
                      // grouping of every sum shows in the result
+    bool oddValues = false;  // DeltaT, tau_m and taurise that are not powers of two,
+                             // so that a reciprocal in place of a division shows
 };
 
 TEST(SmallNetwork, WholeRunMatchesAStepByStepCalculation)
@@ -119,6 +121,7 @@ TEST(SmallNetwork, WholeRunMatchesAStepByStepCalculation)
         {"noise off", 1000, 0.0, 0.0, false},
         {"stops on a full record", 4, 2.0, 3.0, false},
         {"noisy, potentials of order 1", 1000, 0.3, 0.7, true},
+        {"noisy, values that are not powers of two", 1000, 2.0, 3.0, false, true},
     };
     const std::vector<int32_t> script = {1395864371, 1932735283, 536870912, 1181116006,
                                          2000000000, 1000000000, 300000000, 1500000000,
@@ -149,9 +152,15 @@ TEST(SmallNetwork, WholeRunMatchesAStepByStepCalculation)
             excitatory.vre = 0.25;
             excitatory.mu = 1.5;
         }
+        if (c.oddValues) {
+            excitatory.DeltaT = 1.7;
+            excitatory.tau_m = 10.7;
+            excitatory.taurise = 3.3;
+        }
         PopulationParams inhibitory = excitatory;
-        inhibitory.taurise = 5.0;
-        inhibitory.tau_m = 8.0;
+        inhibitory.taurise = c.oddValues ? 5.9 : 5.0;
+        inhibitory.tau_m = c.oddValues ? 7.9 : 8.0;
+        inhibitory.DeltaT = c.oddValues ? 1.3 : excitatory.DeltaT;
         inhibitory.mu = c.unitScale ? 1.25 : 25.0;
         inhibitory.tauDelay = 2;
         net.addPopulation(excitatory, 2);

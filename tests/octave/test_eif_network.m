@@ -31,19 +31,6 @@ function a = with_input(a, position, value)
   a{position + 1} = value;
 end
 
-% One neuron driven by either its private noise or the common noise.
-function a = single_neuron_args(sigma_private, sigma_common)
-  a = {400, 4000, 0, 1, 1, 0, 0.1, 0, 0, 0, [5 5], 10, -65, -50, -65, 2, ...
-       [0 0], zeros(1, 0), zeros(1, 0), [0 1], [], 14, sigma_private, 2, -55, 0, ...
-       0, sigma_common, 1000};
-end
-
-% No neuron: each step draws one deviate and nothing else happens.
-function a = no_neuron_args(nt)
-  a = {10, nt, 0, 1, 0, 0, 0.1, zeros(1, 0), 0, 0, 5, 10, -65, -50, -60, 2, ...
-       0, zeros(1, 0), zeros(1, 0), [0 0], [], 0, 1, 2, -55, 0, 0, 1, 10};
-end
-
 function valid_network()
   a = base_args();
   [rates, times, ids] = eif_network(a{:});
@@ -217,41 +204,32 @@ end
 % when the kept deviate carried over into A's second call. Process C, A
 % without the first call, shows that the comparison can fail.
 function generator_carries_over_between_calls()
-  a = run_in_fresh_octave('carry');
-  b = run_in_fresh_octave('private');
-  c = run_in_fresh_octave('common');
+  a = in_fresh_octave('test_eif_network', 'carry');
+  b = in_fresh_octave('test_eif_network', 'private');
+  c = in_fresh_octave('test_eif_network', 'common');
   assert(nnz(b.times) > 10, 'the neuron should fire');
   assert(isequal(a.rates, b.rates) && isequal(a.times, b.times) && isequal(a.ids, b.ids));
   assert(~isequal(c.times, b.times));
 end
 
 % Only Ctrl-C stops a run. A child process that ends during the call sends
-% SIGCHLD, which Octave also notes; the run must go on to its end. (The run
-% lasts about a second, long enough for the child's 0.1 s, on any machine.)
+% SIGCHLD, which Octave also notes; the run must go on to its end. The child
+% writes the time just before it exits, so the case fails unless that time
+% lies inside the call (the run lasts about a second, against the child's
+% 0.1 s; a machine too slow for that makes the case fail, not pass).
 function other_signals_do_not_stop_a_run()
-  system('sleep 0.1', false, 'async');
+  stamp = [tempname() '.txt'];
+  cleanup = onCleanup(@() delete_if_there(stamp));
+  before = time();
+  system(sprintf('sleep 0.1; date +%%s.%%N > "%s"', stamp), false, 'async');
   [r, t, i] = eif_network(no_neuron_args(3e7){:});
+  after = time();
   assert(size(r), [1 0]);
   assert(t, zeros(1, 10));
   assert(i, zeros(1, 10));
-end
-
-function out = run_in_fresh_octave(mode)
-  cli = fullfile(OCTAVE_HOME(), 'bin', 'octave-cli');
-  file = [tempname() '.bin'];
-  cleanup = onCleanup(@() delete_if_there(file));
-  code = sprintf(['addpath(''%s''); addpath(''%s''); warning(''off'', ''all''); ' ...
-                  'test_eif_network(''%s'', ''%s'');'], ...
-                 fileparts(which('eif_network')), fileparts(mfilename('fullpath')), mode, file);
-  [status, log] = system(sprintf('"%s" --no-gui --norc --quiet --eval "%s" 2>&1', cli, code));
-  assert(status == 0 && exist(file, 'file') == 2, 'child Octave failed: %s', log);
-  out = load(file);
-end
-
-function delete_if_there(file)
-  if exist(file, 'file') == 2
-    delete(file);
-  end
+  assert(exist(stamp, 'file') == 2, 'the child had not ended when the call returned');
+  ended = str2double(fileread(stamp));
+  assert(ended > before && ended < after, 'the child did not end during the call');
 end
 
 function run_child(mode, file)
