@@ -138,7 +138,6 @@ void finishFixture(NetworkFixture& f, int32_t Nt, int32_t maxDelay, int32_t maxn
     f.synapses.wind = f.wind.data();
     f.synapses.wpost = f.wpost.data();
     f.synapses.wval = f.wval.data();
-    f.synapses.entryCount = static_cast<int32_t>(f.wpost.size());
 
     const size_t n = static_cast<size_t>(Ntot);
     f.V.resize(n);

@@ -5,8 +5,11 @@
 // scripts/bench.sh prints them in ns):
 //   sec_per_point             stationaryRate: one sweep of n points
 //   sec_per_freq_point        the sweeps of count frequencies over n points
+//                             (...HighFrequency: 10 to 1000 kHz, where the
+//                             sweeps hold their problems by powers of two)
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -47,76 +50,93 @@ std::vector<double> frequencies(int32_t count)
     return f;
 }
 
+// count frequencies log-spaced from 10 to 1000 kHz (in 1/ms), where the
+// modulated problems of the cell grow past 2^600 and are rescaled.
+std::vector<double> highFrequencies(int32_t count)
+{
+    std::vector<double> f(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        f[i] = 10.0 * std::pow(100.0, static_cast<double>(i) / (count - 1));
+    return f;
+}
+
 benchmark::Counter perItem(double items)
 {
     return benchmark::Counter(items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-struct Column {
-    std::vector<double> re, im;
-    explicit Column(int32_t n) : re(static_cast<size_t>(n)), im(static_cast<size_t>(n)) {}
-    ComplexColumn view() { return ComplexColumn{re.data(), im.data()}; }
-};
-
 void BM_StationaryRate(benchmark::State& state)
 {
     const EifCell cell = typicalCell(static_cast<int32_t>(state.range(0)));
-    const int32_t n = buildGrid(cell).n;
-    std::vector<double> density(static_cast<size_t>(n)), flux(static_cast<size_t>(n));
+    const ThresholdGrid grid = buildGrid(cell);
+    std::vector<double> scratch(stationaryScratchSize(grid));
     double r0 = 0.0;
     for (auto _ : state) {
-        r0 = stationaryRate(cell, density.data(), flux.data());
+        r0 = stationaryRate(cell, grid, scratch.data());
         benchmark::DoNotOptimize(r0);
     }
-    state.counters["sec_per_point"] = perItem(n);
+    state.counters["sec_per_point"] = perItem(grid.n);
     state.counters["r0_Hz"] = 1000.0 * r0;
 }
 BENCHMARK(BM_StationaryRate)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-void BM_Spectrum(benchmark::State& state)
+// Arguments of the frequency benchmarks: grid points, frequency count.
+void spectrumBenchmark(benchmark::State& state, const std::vector<double>& freqs)
 {
     const EifCell cell = typicalCell(static_cast<int32_t>(state.range(0)));
-    const int32_t count = static_cast<int32_t>(state.range(1));
-    const int32_t n = buildGrid(cell).n;
-    const std::vector<double> freqs = frequencies(count);
-    std::vector<double> drift(static_cast<size_t>(n)), stepFactor(static_cast<size_t>(n)),
-        resetMark(static_cast<size_t>(n));
-    PointTables tables{drift.data(), stepFactor.data(), resetMark.data()};
-    Column pT(n), jT(n), pQ(n), jQ(n);
-    SpectrumColumns columns{pT.view(), jT.view(), pQ.view(), jQ.view()};
+    const int32_t count = static_cast<int32_t>(freqs.size());
+    const ThresholdGrid grid = buildGrid(cell);
+    std::vector<double> scratch(spectrumScratchSize(grid));
     std::vector<double> result(static_cast<size_t>(count));
-    std::vector<double> density(static_cast<size_t>(n)), flux(static_cast<size_t>(n));
-    const double r0 = stationaryRate(cell, density.data(), flux.data());
+    std::vector<double> rateScratch(stationaryScratchSize(grid));
+    const double r0 = stationaryRate(cell, grid, rateScratch.data());
     for (auto _ : state) {
-        spikeTrainSpectrum(cell, freqs.data(), count, r0, tables, columns, result.data());
+        spikeTrainSpectrum(cell, grid, freqs.data(), count, r0, scratch.data(), result.data());
         benchmark::DoNotOptimize(result.data());
         benchmark::ClobberMemory();
     }
-    state.counters["sec_per_freq_point"] = perItem(static_cast<double>(count) * n);
+    state.counters["sec_per_freq_point"] = perItem(static_cast<double>(count) * grid.n);
+}
+
+void BM_Spectrum(benchmark::State& state)
+{
+    spectrumBenchmark(state, frequencies(static_cast<int32_t>(state.range(1))));
 }
 BENCHMARK(BM_Spectrum)->Args({10000, 100})->Unit(benchmark::kMillisecond);
 
-void BM_Response(benchmark::State& state)
+void BM_SpectrumHighFrequency(benchmark::State& state)
+{
+    spectrumBenchmark(state, highFrequencies(static_cast<int32_t>(state.range(1))));
+}
+BENCHMARK(BM_SpectrumHighFrequency)->Args({10000, 100})->Unit(benchmark::kMillisecond);
+
+void responseBenchmark(benchmark::State& state, const std::vector<double>& freqs)
 {
     const EifCell cell = typicalCell(static_cast<int32_t>(state.range(0)));
-    const int32_t count = static_cast<int32_t>(state.range(1));
-    const int32_t n = buildGrid(cell).n;
-    const std::vector<double> freqs = frequencies(count);
-    std::vector<double> drift(static_cast<size_t>(n)), stepFactor(static_cast<size_t>(n)),
-        resetMark(static_cast<size_t>(n));
-    PointTables tables{drift.data(), stepFactor.data(), resetMark.data()};
-    Column pR(n), jR(n), pS(n), jS(n), pE(n), jE(n);
-    ResponseColumns columns{pR.view(), jR.view(), pS.view(), jS.view(), pE.view(), jE.view()};
+    const int32_t count = static_cast<int32_t>(freqs.size());
+    const ThresholdGrid grid = buildGrid(cell);
+    std::vector<double> scratch(responseScratchSize(grid));
     std::vector<double> resultRe(static_cast<size_t>(count)), resultIm(static_cast<size_t>(count));
     for (auto _ : state) {
-        linearResponse(cell, 1.0, freqs.data(), count, tables, columns, resultRe.data(), resultIm.data());
+        linearResponse(cell, grid, 1.0, freqs.data(), count, scratch.data(), resultRe.data(), resultIm.data());
         benchmark::DoNotOptimize(resultRe.data());
         benchmark::DoNotOptimize(resultIm.data());
         benchmark::ClobberMemory();
     }
-    state.counters["sec_per_freq_point"] = perItem(static_cast<double>(count) * n);
+    state.counters["sec_per_freq_point"] = perItem(static_cast<double>(count) * grid.n);
+}
+
+void BM_Response(benchmark::State& state)
+{
+    responseBenchmark(state, frequencies(static_cast<int32_t>(state.range(1))));
 }
 BENCHMARK(BM_Response)->Args({10000, 100})->Unit(benchmark::kMillisecond);
+
+void BM_ResponseHighFrequency(benchmark::State& state)
+{
+    responseBenchmark(state, highFrequencies(static_cast<int32_t>(state.range(1))));
+}
+BENCHMARK(BM_ResponseHighFrequency)->Args({10000, 100})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

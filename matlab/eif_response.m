@@ -23,6 +23,16 @@
 %   tends to E1 * (d r0/d E0) / r0). An empty freqs of 0 x 1 or 1 x 0 gives a 0 x 1 result;
 %   [] (0 x 0) has neither one row nor one column and is refused (badSize).
 %
+%   Every frequency is computed to the grid's accuracy: the sweep holds its
+%   problems by powers of two, so quiet neurons (small sigma, long tau_m)
+%   give finite results up to 10^3 kHz and beyond. At high frequency r1
+%   tends to 1/(2i pi f tau_m DeltaT) plus exp((VT - vth)/DeltaT)/DeltaT
+%   (per unit E1), the term of the finite threshold. What remains there is
+%   the discretisation error of dV, first order in dV and growing with f:
+%   with dV = 0.01 mV the 1/f part is within 1% up to about 100 kHz, but off
+%   by 4% (sigma 4 mV, tau_m 10 ms) to 64% (sigma 0.5 mV, tau_m 40 ms) at
+%   10^3 kHz. Halve dV to see whether a result has converged.
+%
 %   For a current modulation in eif_network: mu_vec enters as E0 = EL +
 %   mu_vec, so E1 is the amplitude of a modulation of mu_vec (mV).
 %
@@ -74,6 +84,13 @@
 %! r2 = eif_response([0.01; 0.02], c{:}, 2);
 %! assert(size(r1), [2 1]);
 %! assert(r2, 2*r1);
+
+%!test
+%! % A quiet neuron at 300 kHz: finite and near its high-frequency limit.
+%! c = {-55, 0.5, 2, -65, -50, -30, 2, 40, -80, 0.01};
+%! r = eif_response(300, c{:}, 1);
+%! assert(real(r), exp(-10)/2, 1e-3*exp(-10)/2);
+%! assert(imag(r)*2*pi*300*40*2, -1, 0.1);
 
 %!error <Frequency vector should be a Nx1 vector.> ...
 %!   eif_response(ones(2, 3), -60, 3, 2, -65, -50, -30, 2, 10, -100, 0.1, 1)

@@ -22,6 +22,13 @@
 %   the unit of r0. An empty freqs of 0 x 1 or 1 x 0 gives a 0 x 1 result;
 %   [] (0 x 0) has neither one row nor one column and is refused (badSize).
 %
+%   Every frequency is computed to the grid's accuracy: the sweep holds its
+%   problems by powers of two, so quiet neurons (small sigma, long tau_m)
+%   give finite results up to 10^3 kHz and beyond, where S equals r0 to
+%   double precision. What remains at high frequency is the discretisation
+%   error of dV, first order in dV and growing with f (see eif_response);
+%   halve dV to see whether a result has converged.
+%
 %   Compared with a simulation: the periodogram of a spike train,
 %   |sum_k exp(-2i pi f t_k)|^2 / Tw over a window of length Tw, has
 %   expectation S(f) (times in ms, r0 in spikes per ms). See examples/.
@@ -69,6 +76,12 @@
 
 %!test
 %! assert(size(eif_spectrum(zeros(0, 1), -60, 3, 2, -65, -50, -30, 2, 10, -100, 0.1, 1)), [0 1]);
+
+%!test
+%! % A quiet neuron at 300 kHz: finite, the rate itself.
+%! c = {-55, 0.5, 2, -65, -50, -30, 2, 40, -80, 0.01};
+%! r0 = eif_rate(c{:});
+%! assert(eif_spectrum(300, c{:}, r0), r0, 1e-12*r0);
 
 %!error <Frequency vector should be a Nx1 vector.> ...
 %!   eif_spectrum(ones(2, 3), -60, 3, 2, -65, -50, -30, 2, 10, -100, 0.1, 1)

@@ -93,15 +93,64 @@ double firstElementOfArray(const mxArray* a)
 
 }  // namespace
 
-void failCall(const char* plugin, const char* reason, const char* format, ...)
+const char* reasonId(Reason reason)
+{
+    switch (reason) {
+    case Reason::notEnoughInputs: return "notEnoughInputs";
+    case Reason::notDouble: return "notDouble";
+    case Reason::notScalar: return "notScalar";
+    case Reason::notNumeric: return "notNumeric";
+    case Reason::badSize: return "badSize";
+    case Reason::badInput: return "badInput";
+    case Reason::badGrid: return "badGrid";
+    case Reason::vtInit: return "vtInit";
+    case Reason::maxSpikes: return "maxSpikes";
+    case Reason::outOfMemory: return "outOfMemory";
+    case Reason::internal: return "internal";
+    case Reason::interrupted: return "interrupted";
+    case Reason::unknownOption: return "unknownOption";
+    case Reason::badOption: return "bad";
+    case Reason::missingOption: return "missing";
+    case Reason::tooManyOutputs: return "tooManyOutputs";
+    case Reason::suspectInput: return "suspectInput";
+    }
+    return "internal";
+}
+
+namespace {
+
+void formatId(char (&id)[idCapacity], const char* plugin, Reason reason)
+{
+    std::snprintf(id, sizeof id, "%s:%s", plugin, reasonId(reason));
+}
+
+}  // namespace
+
+void warnCall(const char* plugin, Reason reason, const char* message)
 {
     char id[idCapacity];
-    std::snprintf(id, sizeof id, "%s:%s", plugin, reason);
+    formatId(id, plugin, reason);
+    mexWarnMsgIdAndTxt(id, "%s", message);
+}
+
+namespace {
+
+// Ends the call with identifier "<plugin>:<reason>", or "<plugin>:<reason><Name>"
+// for an option, and the message formatted from `args`. Like verr(3), it never
+// returns to the variadic caller, which therefore has no va_end to reach.
+[[noreturn]] void failWith(const char* plugin, Reason reason, const char* option, const char* format, va_list args)
+{
+    char id[idCapacity];
+    if (option == nullptr || option[0] == '\0') {
+        formatId(id, plugin, reason);
+    } else {
+        // The option's name with its first letter in upper case: badSeed.
+        const bool lower = option[0] >= 'a' && option[0] <= 'z';
+        const char first = lower ? static_cast<char>(option[0] - 'a' + 'A') : option[0];
+        std::snprintf(id, sizeof id, "%s:%s%c%s", plugin, reasonId(reason), first, option + 1);
+    }
     char message[messageCapacity];
-    va_list args;
-    va_start(args, format);
     std::vsnprintf(message, sizeof message, format, args);
-    va_end(args);
     mexErrMsgIdAndTxt(id, "%s", message);
     // The host's error call does not return (it unwinds or jumps out).
 #if defined(__GNUC__)
@@ -111,10 +160,26 @@ void failCall(const char* plugin, const char* reason, const char* format, ...)
 #endif
 }
 
+}  // namespace
+
+void failCall(const char* plugin, Reason reason, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    failWith(plugin, reason, nullptr, format, args);
+}
+
+void failOptionCall(const char* plugin, Reason reason, const char* option, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    failWith(plugin, reason, option, format, args);
+}
+
 void requireInputs(const char* plugin, int nrhs, int needed)
 {
     if (nrhs < needed)
-        failCall(plugin, "notEnoughInputs", "%d inputs are needed, %d were given", needed, nrhs);
+        failCall(plugin, Reason::notEnoughInputs, "%d inputs are needed, %d were given", needed, nrhs);
 }
 
 int32_t rows32(const mxArray* a)
@@ -140,7 +205,7 @@ bool bothDimsAre(const mxArray* a, int32_t n)
 const double* realDoubleData(const char* plugin, const mxArray* a, const char* name)
 {
     if (!mxIsDouble(a) || mxIsSparse(a))
-        failCall(plugin, "notDouble", "%s must be a full double array; it is %s", name, describeClass(a));
+        failCall(plugin, Reason::notDouble, "%s must be a full double array; it is %s", name, describeClass(a));
     return mxGetPr(a);
 }
 
@@ -148,15 +213,15 @@ double scalarInput(const char* plugin, const mxArray* a, const char* name)
 {
     const char* kind = nonNumericKind(a);
     if (kind != nullptr)
-        failCall(plugin, "notScalar", "%s must be a numeric scalar; it is %s", name, kind);
+        failCall(plugin, Reason::notScalar, "%s must be a numeric scalar; it is %s", name, kind);
     if (mxIsEmpty(a))
-        failCall(plugin, "notScalar", "%s must be a numeric scalar; it is empty", name);
+        failCall(plugin, Reason::notScalar, "%s must be a numeric scalar; it is empty", name);
     const size_t elements = mxGetNumberOfElements(a);
     if (elements == 1)
         return mxGetScalar(a);
     // The host reads a sparse array's first nonzero element, not its first.
     if (mxIsSparse(a))
-        failCall(plugin, "notScalar", "%s must be a numeric scalar; it is a sparse array of %zu elements", name,
+        failCall(plugin, Reason::notScalar, "%s must be a numeric scalar; it is a sparse array of %zu elements", name,
                  elements);
     return firstElementOfArray(a);
 }
@@ -170,7 +235,7 @@ const int32_t* int32Copy(const char* plugin, const mxArray* a, const char* name)
 {
     const char* obstacle = int32Obstacle(a);
     if (obstacle != nullptr)
-        failCall(plugin, "notNumeric", "%s must be a real numeric array to convert to int32; it is %s", name,
+        failCall(plugin, Reason::notNumeric, "%s must be a real numeric array to convert to int32; it is %s", name,
                  obstacle);
     mxArray* in[1] = {const_cast<mxArray*>(a)};
     mxArray* out[1] = {nullptr};
@@ -178,7 +243,7 @@ const int32_t* int32Copy(const char* plugin, const mxArray* a, const char* name)
     const mxArray* copy = out[0];
     if (copy == nullptr || mxGetClassID(copy) != mxINT32_CLASS || mxIsSparse(copy) || mxIsComplex(copy) ||
         mxGetNumberOfElements(copy) != mxGetNumberOfElements(a))
-        failCall(plugin, "internal", "the host's int32 gave no full int32 copy of %s", name);
+        failCall(plugin, Reason::internal, "the host's int32 gave no full int32 copy of %s", name);
     return static_cast<const int32_t*>(mxGetData(copy));
 }
 
@@ -192,9 +257,75 @@ void noteCoreFault(CoreFault& fault, const std::exception& e)
 void failOnCoreFault(const char* plugin, const CoreFault& fault)
 {
     if (fault.kind == CoreFaultKind::outOfMemory)
-        failCall(plugin, "outOfMemory", "out of memory");
+        failCall(plugin, Reason::outOfMemory, "out of memory");
     if (fault.kind == CoreFaultKind::otherException)
-        failCall(plugin, "internal", "internal error: %s", fault.what);
+        failCall(plugin, Reason::internal, "internal error: %s", fault.what);
+}
+
+void inputLabel(const InputSpec* specs, int position, char* label, int capacity)
+{
+    std::snprintf(label, static_cast<size_t>(capacity), "%s (input %d)", specs[position].name, position);
+}
+
+int32_t sizeRuleCount(const InputSpec& spec, const TakenInput* taken)
+{
+    if (spec.countInput == kNoCountInput)
+        return spec.plus;
+    return wrapAdd32(taken[spec.countInput].truncated, spec.plus);
+}
+
+namespace {
+
+void checkSize(const char* plugin, const InputSpec& spec, const mxArray* a, const TakenInput* taken)
+{
+    const int32_t n = sizeRuleCount(spec, taken);
+    const bool passes = spec.rule == SizeRule::either ? eitherDimIs(a, n)
+                        : spec.rule == SizeRule::both ? bothDimsAre(a, n)
+                                                      : true;
+    if (!passes)
+        failCall(plugin, Reason::badSize, "%s", spec.sizeMessage);
+}
+
+void takeInput(const char* plugin, const InputSpec* specs, int position, const mxArray* a, TakenInput& taken)
+{
+    char label[64];
+    inputLabel(specs, position, label, sizeof label);
+    switch (specs[position].taking) {
+    case Taking::scalar:
+        taken.scalar = scalarInput(plugin, a, label);
+        break;
+    case Taking::truncated:
+        taken.scalar = scalarInput(plugin, a, label);
+        taken.truncated = truncateToInt32(taken.scalar);
+        break;
+    case Taking::doubles:
+        taken.doubles = realDoubleData(plugin, a, label);
+        taken.elements = static_cast<int64_t>(mxGetNumberOfElements(a));
+        break;
+    case Taking::int32:
+        taken.int32s = int32Copy(plugin, a, label);
+        taken.elements = static_cast<int64_t>(mxGetNumberOfElements(a));
+        break;
+    case Taking::sizesOnly:
+    case Taking::ignored:
+        break;
+    }
+}
+
+}  // namespace
+
+void takeInputs(const char* plugin, const InputSpec* specs, int count, int nrhs, const mxArray* const prhs[],
+                TakenInput* taken)
+{
+    requireInputs(plugin, nrhs, count);
+    for (int k = 0; k < count; ++k) {
+        takeInput(plugin, specs, k, prhs[k], taken[k]);
+        if (!specs[k].checkedLast)
+            checkSize(plugin, specs[k], prhs[k], taken);
+    }
+    for (int k = 0; k < count; ++k)
+        if (specs[k].checkedLast)
+            checkSize(plugin, specs[k], prhs[k], taken);
 }
 
 const volatile std::sig_atomic_t* hostInterruptFlag()
@@ -214,7 +345,7 @@ void passOnInterrupt(const char* plugin)
 #if defined(HAVE_OCTAVE)
     octave_quit();  // throws Octave's interrupt while the flag is up
 #endif
-    failCall(plugin, "interrupted", "interrupted");
+    failCall(plugin, Reason::interrupted, "interrupted");
 }
 
 #ifndef MATLAB_MEX_FILE

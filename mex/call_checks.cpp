@@ -116,14 +116,14 @@ void passOnInterruptIfRaised(const char* plugin)
 void requireOutputs(const char* plugin, int nlhs, int outputs)
 {
     if (nlhs > outputs)
-        failCall(plugin, "tooManyOutputs", "%s has %d output%s; %d were asked for", plugin, outputs,
+        failCall(plugin, Reason::tooManyOutputs, "%s has %d output%s; %d were asked for", plugin, outputs,
                  outputs == 1 ? "" : "s", nlhs);
 }
 
 void refuseCountBeyond32Bits(const char* plugin, const char* name, double given, int32_t lo, int32_t hi)
 {
     if (!fitsInt32(given))
-        failCall(plugin, "badInput", "%s must lie in %d .. %d; it is %s", name, lo, hi, numberText(given).text);
+        failCall(plugin, Reason::badInput, "%s must lie in %d .. %d; it is %s", name, lo, hi, numberText(given).text);
 }
 
 void addMemory(MemoryPlan& plan, uint64_t elements, uint64_t elementBytes, const char* format, ...)
@@ -188,7 +188,7 @@ void refuseBeyondMemory(const char* plugin, const MemoryPlan& plan, uint64_t lim
         if (plan.parts[i].bytes > 0)
             append(message, outOfMemoryCapacity, &used, "%s %s, %" PRIu64 " bytes", i == 0 ? "" : ";",
                    plan.parts[i].what, plan.parts[i].bytes);
-    failCall(plugin, "outOfMemory", "%s", message);
+    failCall(plugin, Reason::outOfMemory, "%s", message);
 }
 
 void warnSuspectInputs(const char* plugin, const SuspectList& found, const char* const names[])
@@ -215,9 +215,7 @@ void warnSuspectInputs(const char* plugin, const SuspectList& found, const char*
         const Suspect& s = found.items[order[i]];
         appendSuspect(message, warningCapacity, &used, s, names[s.field]);
     }
-    char id[96];
-    std::snprintf(id, sizeof id, "%s:suspectInput", plugin);
-    mexWarnMsgIdAndTxt(id, "%s", message);
+    warnCall(plugin, Reason::suspectInput, message);
 }
 
 void noteNaNIndices(SuspectList& found, int field, const mxArray* a)

@@ -5,14 +5,22 @@
 
 #include <cstdint>
 
+#include "args.h"
 #include "call_checks.h"
+#include "eif_network_inputs.h"
 #include "mex.h"
 #include "network.h"
 #include "suspect_inputs.h"
 
-// Input positions of the findings' fields (NetworkInput).
-constexpr int kNetworkInputPositions[NET_INPUT_COUNT] = {0,  1,  2,  6,  10, 11, 12, 13, 14, 15,
-                                                         16, 17, 18, 19, 21, 22, 23, 24, 25, 27};
+// The input that holds each field of the findings (NetworkInput).
+constexpr int kNetworkInputPositions[NET_INPUT_COUNT] = {
+    eif_network_inputs::IN_T,         eif_network_inputs::IN_NT,        eif_network_inputs::IN_TBURN,
+    eif_network_inputs::IN_DT,        eif_network_inputs::IN_TAURISE,   eif_network_inputs::IN_TAU_M,
+    eif_network_inputs::IN_EL,        eif_network_inputs::IN_VTH,       eif_network_inputs::IN_VRE,
+    eif_network_inputs::IN_TAUREF,    eif_network_inputs::IN_WIND,      eif_network_inputs::IN_WPOST,
+    eif_network_inputs::IN_WVAL,      eif_network_inputs::IN_PINDS,     eif_network_inputs::IN_MU_VEC,
+    eif_network_inputs::IN_SIGMA_VEC, eif_network_inputs::IN_DELTAT,    eif_network_inputs::IN_VT,
+    eif_network_inputs::IN_TAUDELAY,  eif_network_inputs::IN_SIGMA_COMMON};
 // The inputs the gateway converts with int32.
 constexpr int kNetworkIndexInputs[] = {NET_WIND, NET_WPOST, NET_PINDS, NET_TAUDELAY};
 
@@ -28,7 +36,7 @@ inline MemoryPlan networkCallMemory(const SimConfig& config, const mxArray* cons
     const uint64_t copies = static_cast<uint64_t>(outputCopies());
     const uint64_t Ntot = static_cast<uint64_t>(config.Ntot);
     const uint64_t maxns = static_cast<uint64_t>(config.maxns);
-    // V, lastSpike, Ie, Ii as doubles; pop, count as int32.
+    // V, lastSpike, Ie, Ii as doubles; pop, count as int32 (takeWorkspace).
     const uint64_t stateBytes = 4 * sizeof(double) + 2 * sizeof(int32_t);
     MemoryPlan plan;
     addMemory(plan, maxns, 2 * sizeof(double) * copies, "the spike record of maxns = %d entries (times and ids)",
@@ -41,15 +49,18 @@ inline MemoryPlan networkCallMemory(const SimConfig& config, const mxArray* cons
     return plan;
 }
 
-// inputNames: the gateway's names of its inputs, by position.
+// The one warning about the run's inputs, if any; NtGiven is Nt as given,
+// before its truncation.
 inline void warnSuspectNetworkInputs(const char* plugin, const SimConfig& config, double NtGiven,
                                      const PopulationTable& populations, const SynapseTable& synapses,
-                                     const mxArray* const prhs[], const char* const inputNames[])
+                                     const mxArray* const prhs[])
 {
+    char labels[NET_INPUT_COUNT][64];
     const char* names[NET_INPUT_COUNT];
-    for (int f = 0; f < NET_INPUT_COUNT; ++f)
-        names[f] = inputNames[kNetworkInputPositions[f]];
-
+    for (int f = 0; f < NET_INPUT_COUNT; ++f) {
+        inputLabel(eif_network_inputs::kInputs, kNetworkInputPositions[f], labels[f], sizeof labels[f]);
+        names[f] = labels[f];
+    }
     SuspectList found;
     findSuspectNetworkInputs(config, NtGiven, populations, synapses, found);
     for (int field : kNetworkIndexInputs)

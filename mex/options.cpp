@@ -33,15 +33,6 @@ void listNames(const OptionSpec* table, int count, char* out, int capacity)
                               table[k].name);
 }
 
-// The identifier reason <prefix><Name>, e.g. badSeed.
-void reasonFor(const char* prefix, const OptionSpec& spec, char* out, int capacity)
-{
-    std::snprintf(out, static_cast<size_t>(capacity), "%s%c%s", prefix,
-                  spec.name[0] >= 'a' && spec.name[0] <= 'z' ? static_cast<char>(spec.name[0] - 'a' + 'A')
-                                                             : spec.name[0],
-                  spec.name + 1);
-}
-
 // A real, full, numeric or logical array of one element.
 bool isPlainScalar(const mxArray* a)
 {
@@ -78,15 +69,15 @@ double readValue(const char* plugin, const OptionSpec& spec, const mxArray* a, i
             v <= spec.highest)
             return v;
     }
-    char reason[kNameCapacity + 8];
-    reasonFor("bad", spec, reason, sizeof reason);
     char what[96];
     describeValue(a, what, sizeof what);
     if (spec.kind == OptionKind::flag)
-        failCall(plugin, reason, "option %s (input %d) must be true or false (logical, or 0 or 1); it is %s",
-                 spec.name, position, what);
-    failCall(plugin, reason, "option %s (input %d) must be a whole number in %.17g .. %.17g; it is %s",
-             spec.name, position, spec.lowest, spec.highest, what);
+        failOptionCall(plugin, Reason::badOption, spec.name,
+                       "option %s (input %d) must be true or false (logical, or 0 or 1); it is %s", spec.name,
+                       position, what);
+    failOptionCall(plugin, Reason::badOption, spec.name,
+                   "option %s (input %d) must be a whole number in %.17g .. %.17g; it is %s", spec.name, position,
+                   spec.lowest, spec.highest, what);
 }
 
 }  // namespace
@@ -96,7 +87,8 @@ OptionValues readOptions(const char* plugin, int nrhs, const mxArray* const prhs
 {
     OptionValues values;
     if (count > kMaxOptions)
-        failCall(plugin, "internal", "an option table of %d entries; at most %d are read", count, kMaxOptions);
+        failCall(plugin, Reason::internal, "an option table of %d entries; at most %d are read", count,
+                 kMaxOptions);
     char names[kMaxOptions * (kNameCapacity + 2)];
     for (int position = first; position < nrhs; position += 2) {
         const mxArray* a = prhs[position];
@@ -113,22 +105,21 @@ OptionValues readOptions(const char* plugin, int nrhs, const mxArray* const prhs
         if (index < 0) {
             listNames(table, count, names, sizeof names);
             if (isName)
-                failCall(plugin, "unknownOption", "input %d: unknown option '%s'; the options are %s", position,
-                         name, names);
+                failCall(plugin, Reason::unknownOption, "input %d: unknown option '%s'; the options are %s",
+                         position, name, names);
             char what[96];
             if (mxIsChar(a))
                 std::snprintf(what, sizeof what, "a char array of %llu rows",
                               static_cast<unsigned long long>(mxGetM(a)));
             else
                 describeValue(a, what, sizeof what);
-            failCall(plugin, "unknownOption", "input %d must be the name of an option (%s); it is %s", position,
-                     names, what);
+            failCall(plugin, Reason::unknownOption, "input %d must be the name of an option (%s); it is %s",
+                     position, names, what);
         }
         const OptionSpec& spec = table[index];
         if (position + 1 >= nrhs) {
-            char reason[kNameCapacity + 8];
-            reasonFor("missing", spec, reason, sizeof reason);
-            failCall(plugin, reason, "option %s (input %d) has no value after it", spec.name, position);
+            failOptionCall(plugin, Reason::missingOption, spec.name, "option %s (input %d) has no value after it",
+                           spec.name, position);
         }
         values.value[index] = readValue(plugin, spec, prhs[position + 1], position + 1);
         values.given[index] = true;

@@ -1,9 +1,10 @@
 // The checks of an analysis call (eif_rate, eif_response, eif_spectrum) as a
-// whole, for its gateway: the memory of the grid's scratch columns and of
-// the output, sized before any of it is taken, and the warning about inputs
-// that cannot describe a neuron.
+// whole, for its gateway: the memory of the core's scratch and of the
+// output, sized before any of it is taken, and the warning about inputs that
+// cannot describe a neuron.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -13,49 +14,19 @@
 #include "threshold.h"
 #include "threshold_inputs.h"
 
-// Grid columns an analysis takes as scratch, besides its output.
-struct AnalysisScratch {
-    int realColumns = 0;
-    int complexColumns = 0;
-};
-
-// The scratch of linearResponse and of spikeTrainSpectrum: their complex
-// columns and the point tables, counted from the records the gateway fills.
-inline AnalysisScratch responseScratch()
-{
-    static_assert(sizeof(ResponseColumns) % sizeof(ComplexColumn) == 0, "ResponseColumns holds only columns");
-    static_assert(sizeof(PointTables) % sizeof(double*) == 0, "PointTables holds only columns");
-    AnalysisScratch s;
-    s.complexColumns = static_cast<int>(sizeof(ResponseColumns) / sizeof(ComplexColumn));
-    s.realColumns = static_cast<int>(sizeof(PointTables) / sizeof(double*));
-    return s;
-}
-
-inline AnalysisScratch spectrumScratch()
-{
-    static_assert(sizeof(SpectrumColumns) % sizeof(ComplexColumn) == 0, "SpectrumColumns holds only columns");
-    AnalysisScratch s;
-    s.complexColumns = static_cast<int>(sizeof(SpectrumColumns) / sizeof(ComplexColumn));
-    s.realColumns = static_cast<int>(sizeof(PointTables) / sizeof(double*));
-    return s;
-}
-
 // The output of `results` values (complex or real, as often as the host
-// holds it) and, when there is something to compute, the scratch columns
-// of the grid of the cell.
-inline MemoryPlan analysisCallMemory(const EifCell& cell, AnalysisScratch scratch, int32_t results,
+// holds it) and, when there is something to compute, the core's scratch of
+// scratchDoubles doubles for the grid.
+inline MemoryPlan analysisCallMemory(const ThresholdGrid& grid, size_t scratchDoubles, int32_t results,
                                      bool complexResults)
 {
     const uint64_t copies = static_cast<uint64_t>(outputCopies());
-    const int32_t n = buildGrid(cell).n;
     MemoryPlan plan;
     addMemory(plan, static_cast<uint64_t>(results), (complexResults ? 2 : 1) * sizeof(double) * copies,
               "the output (%d values)", results);
     if (results > 0)
-        addMemory(plan, static_cast<uint64_t>(n),
-                  sizeof(double) * static_cast<uint64_t>(scratch.realColumns + 2 * scratch.complexColumns),
-                  "the grid of %d points (%d real and %d complex columns)", n, scratch.realColumns,
-                  scratch.complexColumns);
+        addMemory(plan, static_cast<uint64_t>(scratchDoubles), sizeof(double),
+                  "the scratch of the grid of %d points (%zu doubles)", grid.n, scratchDoubles);
     return plan;
 }
 
@@ -64,10 +35,10 @@ inline MemoryPlan analysisCallMemory(const EifCell& cell, AnalysisScratch scratc
 inline void warnSuspectCellInputs(const char* plugin, const EifCell& cell, int first, const double* freqs,
                                   int32_t count)
 {
-    char text[CELL_FIELD_COUNT + 1][32];
+    char text[CELL_FIELD_COUNT][32];
     const char* names[CELL_FIELD_COUNT + 1];
     for (int f = 0; f < CELL_FIELD_COUNT; ++f) {
-        std::snprintf(text[f], sizeof text[f], "%s (input %d)", kEifCellNames[f], first + f);
+        std::snprintf(text[f], sizeof text[f], "%s (input %d)", kCellInputs[f].name, first + f);
         names[f] = text[f];
     }
     names[FIELD_FREQS] = "freqs (input 0)";

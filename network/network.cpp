@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "contract.h"
 #include "gaussian_source_impl.h"
 #include "int32_arith.h"
 #include "seeded_uniform.h"
@@ -101,27 +102,21 @@ void clearRecord(SpikeRecord& record, int32_t maxns)
 }
 
 #ifndef NDEBUG
-// What the caller guarantees; checked here only in debug builds.
+// What the caller guarantees (contract.h); checked here only in debug builds.
+// The core knows the length of taurise alone; with no neuron it reads no
+// population or synapse array, and with a negative capacity it runs no step
+// (the plug-in refuses one for the width of its outputs).
 void checkPreconditions(const SimConfig& config, const PopulationTable& populations,
                         const SynapseTable& synapses)
 {
     assert(config.maxDelay >= 0 && config.maxDelay < INT32_MAX);
     if (config.Ntot <= 0)
         return;
-    assert(static_cast<int64_t>(config.maxDelay + 1) * config.Ntot <= INT32_MAX);
-    assert(populations.tauriseCount >= 1 && populations.tauriseCount >= config.Npop);
-    for (int32_t p = 0; p < config.Npop; ++p)
-        assert(populations.tauDelay[p] >= 0);
-    for (int32_t m = 0; m < config.Ntot; ++m) {
-        const int64_t first = synapses.wind[m];
-        const int64_t end = static_cast<int64_t>(synapses.wind[m + 1]) - 1;
-        if (first >= end)
-            continue;
-        assert(first >= 0);
-        assert(synapses.entryCount < 0 || end <= synapses.entryCount);
-        for (int64_t k = first; k < end; ++k)
-            assert(synapses.wpost[k] >= 0 && synapses.wpost[k] < config.Ntot);
-    }
+    NetworkExtents extents = unknownExtents();
+    extents.elements[static_cast<int>(NetworkArray::taurise)] = populations.tauriseCount;
+    const Breach breach = findContractBreach(config, populations, synapses, extents).breach;
+    assert(breach == Breach::none || breach == Breach::negativeMaxns);
+    (void)breach;
 }
 #endif
 

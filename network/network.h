@@ -52,8 +52,6 @@ struct SynapseTable {
     const int32_t* wind = nullptr;   // Ntot+1 entries
     const int32_t* wpost = nullptr;  // 0-based target of each entry
     const double* wval = nullptr;    // weight of each entry
-    int32_t entryCount = -1;         // entries in both wpost and wval; -1 if not
-                                     // given. Only the core's debug checks use it
 };
 
 // Per-neuron state, Ntot entries each, caller-owned memory.

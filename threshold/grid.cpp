@@ -1,8 +1,10 @@
-// The grid and the per-point operations shared by the three analyses.
+// The grid, the per-point operations shared by the three analyses, and the
+// stationary sweep they all start from.
 #include <cassert>
 #include <cmath>
 
 #include "int32_arith.h"
+#include "sweep.h"
 #include "threshold.h"
 
 namespace {
@@ -24,6 +26,7 @@ bool gridExists(const EifCell& cell)
 
 ThresholdGrid buildGrid(const EifCell& cell)
 {
+    assert(gridExists(cell));
     ThresholdGrid grid;
     grid.top = thresholdIndex(cell);
     grid.n = wrapAdd32(grid.top, 1);
@@ -56,20 +59,60 @@ double densityStepOrLimit(double p, double S, double G, double E, double dV)
     return densityStep(p, S, G, E);
 }
 
-void fillPointTables(const EifCell& cell, const ThresholdGrid& grid, const PointTables& tables)
+PointTables pointTablesAt(const ThresholdGrid& grid, double* scratch, size_t flagsAt)
+{
+    const size_t n = static_cast<size_t>(grid.n);
+    PointTables tables;
+    tables.drift = scratch;
+    tables.stepFactor = scratch + n;
+    tables.isReset = reinterpret_cast<unsigned char*>(scratch + flagsAt);
+    return tables;
+}
+
+double* complexColumnsAt(double* next, size_t n, std::initializer_list<ComplexColumn*> columns)
+{
+    for (ComplexColumn* column : columns) {
+        column->re = next;
+        column->im = next + n;
+        next += 2 * n;
+    }
+    return next;
+}
+
+void startProblem(const ComplexColumn& density, const ComplexColumn& flux, int32_t top, double fluxAtTop)
+{
+    density.re[top] = 0.0;
+    density.im[top] = 0.0;
+    flux.re[top] = fluxAtTop;
+    flux.im[top] = 0.0;
+}
+
+void sweepStationary(const EifCell& cell, const ThresholdGrid& grid, double first, double second,
+                     double* density, double* flux, const PointTables* tables)
 {
     assert(grid.top >= 0);
+    const int32_t top = grid.top;
+    density[top] = 0.0;
+    flux[top] = 1.0;
     // The voltage of point k is vth with dV subtracted (top - k) times in
     // turn; the rounding of that running subtraction decides borderline
     // reset points, so it is never replaced by vth - (top - k)*dV.
     double V = cell.vth;
-    for (int32_t k = grid.top; k >= 1; --k) {
+    for (int32_t k = top; k >= 1; --k) {
         if (stopPollDue(cell, k))
             return;
         const double G = driftFactor(cell, grid, V);
-        tables.drift[k] = G;
-        tables.stepFactor[k] = std::exp(cell.dV * G);
-        tables.resetMark[k] = isResetPoint(cell, grid, V) ? 1.0 : 0.0;
+        const bool reset = isResetPoint(cell, grid, V);
+        const double E = std::exp(cell.dV * G);
+        if (tables) {
+            tables->drift[k] = G;
+            tables->stepFactor[k] = E;
+            tables->isReset[k] = reset ? 1 : 0;
+        }
+        // The source reads the flux at k, before the drop.
+        flux[k - 1] = reset ? flux[k] - 1.0 : flux[k];
+        const double S = (flux[k] * first) * second;
+        density[k - 1] = densityStepOrLimit(density[k], S, G, E, cell.dV);
         V = V - cell.dV;
     }
 }

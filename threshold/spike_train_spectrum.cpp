@@ -5,90 +5,116 @@
 // the spectrum is r0*(1 + 2*Re(F/(1 - F))).
 #include <cassert>
 #include <cmath>
-#include <limits>
+#include <initializer_list>
 
+#include "sweep.h"
 #include "threshold.h"
 
 namespace {
 
-const double kPi = 3.141592653589793;
+// The scratch of one call: 10 columns of n doubles, then the reset flags.
+struct SpectrumColumns {
+    PointTables tables;
+    ComplexColumn thresholdDensity;  // flux 1 leaves at vth, nothing comes back
+    ComplexColumn thresholdFlux;
+    ComplexColumn resetDensity;  // nothing leaves at vth, the delayed unit flux re-enters at vre
+    ComplexColumn resetFlux;
+};
 
-void setStartValues(int32_t top, const SpectrumColumns& c)
+SpectrumColumns layOut(const ThresholdGrid& grid, double* scratch)
 {
-    c.thresholdDensity.re[top] = 0.0;
-    c.thresholdDensity.im[top] = 0.0;
-    c.thresholdFlux.re[top] = 1.0;
-    c.thresholdFlux.im[top] = 0.0;
-    c.resetDensity.re[top] = 0.0;
-    c.resetDensity.im[top] = 0.0;
-    c.resetFlux.re[top] = 0.0;
-    c.resetFlux.im[top] = 0.0;
+    const size_t n = static_cast<size_t>(grid.n);
+    SpectrumColumns c;
+    c.tables = pointTablesAt(grid, scratch, 10 * n);
+    complexColumnsAt(scratch + 2 * n, n, {&c.thresholdDensity, &c.thresholdFlux, &c.resetDensity, &c.resetFlux});
+    return c;
 }
 
-// One downward sweep of both problems at frequency f. Every update reads
+// What the steps of one frequency read besides the columns.
+struct SpectrumStep {
+    double dV, tau_m, invSigma2;
+    double w;           // omega*dV
+    double cosx, sinx;  // of the reset phase x = omega*tauref
+};
+
+// Steps of both problems from point kHigh down to kLow. Every update reads
 // point k only, before any reinjection at k is applied.
-void sweepBothProblems(const EifCell& cell, const ThresholdGrid& grid, double f,
-                       const PointTables& tables, const SpectrumColumns& c)
+void spectrumSteps(const SpectrumColumns& c, const SpectrumStep& step, double factor, int32_t kHigh,
+                   int32_t kLow)
 {
-    const double w = ((f * cell.dV) * 2.0) * kPi;
-    const ComplexColumn& pT = c.thresholdDensity;
-    const ComplexColumn& jT = c.thresholdFlux;
-    const ComplexColumn& pQ = c.resetDensity;
-    const ComplexColumn& jQ = c.resetFlux;
-    for (int32_t k = grid.top; k >= 1; --k) {
-        if (stopPollDue(cell, k))
-            return;
-        const double G = tables.drift[k];
-        const double E = tables.stepFactor[k];
-
-        jT.re[k - 1] = jT.re[k] - w * pT.im[k];
-        jT.im[k - 1] = w * pT.re[k] + jT.im[k];
-        const double STre = (jT.re[k] * cell.tau_m) * grid.invSigma2;
-        const double STim = (jT.im[k] * cell.tau_m) * grid.invSigma2;
-        pT.re[k - 1] = densityStepOrLimit(pT.re[k], STre, G, E, cell.dV);
-        pT.im[k - 1] = densityStepOrLimit(pT.im[k], STim, G, E, cell.dV);
-
-        const double A = jQ.re[k] - w * pQ.im[k];
-        const double B = w * pQ.re[k] + jQ.im[k];
-        if (tables.resetMark[k] != 0.0) {
-            jQ.re[k - 1] = A - std::cos(((f * (-2.0)) * kPi) * cell.tauref);
-            jQ.im[k - 1] = std::sin(((f + f) * kPi) * cell.tauref) + B;
-        } else {
-            jQ.re[k - 1] = A;
-            jQ.im[k - 1] = B;
-        }
-        const double SQre = (jQ.re[k] * cell.tau_m) * grid.invSigma2;
-        const double SQim = (jQ.im[k] * cell.tau_m) * grid.invSigma2;
-        pQ.re[k - 1] = densityStepOrLimit(pQ.re[k], SQre, G, E, cell.dV);
-        pQ.im[k - 1] = densityStepOrLimit(pQ.im[k], SQim, G, E, cell.dV);
+    const double dV = step.dV, tau_m = step.tau_m, invSigma2 = step.invSigma2, w = step.w;
+    const ComplexColumn pT = c.thresholdDensity, jT = c.thresholdFlux, pQ = c.resetDensity, jQ = c.resetFlux;
+    const double* drift = c.tables.drift;
+    const double* stepFactor = c.tables.stepFactor;
+    const unsigned char* isReset = c.tables.isReset;
+    for (int32_t k = kHigh; k > kLow; --k) {
+        const double G = drift[k];
+        const double E = stepFactor[k];
+        modulatedStep(pT, jT, k, w, (jT.re[k] * tau_m) * invSigma2, (jT.im[k] * tau_m) * invSigma2, G, E, dV);
+        modulatedStep(pQ, jQ, k, w, (jQ.re[k] * tau_m) * invSigma2, (jQ.im[k] * tau_m) * invSigma2, G, E, dV);
+        if (isReset[k])
+            reinject(jQ, k, step.cosx * factor, step.sinx * factor);
     }
+}
+
+double spectrumValue(const Flux& a, const Flux& b, double r0)
+{
+    const double num = ((-(a.re * a.re + a.im * a.im)) - a.re * b.re) - a.im * b.im;
+    const double den = (a.re + b.re) * (a.re + b.re) + (a.im + b.im) * (a.im + b.im);
+    return ((num / den) * 2.0 + 1.0) * r0;
 }
 
 }  // namespace
 
-void spikeTrainSpectrum(const EifCell& cell, const double* freqs, int32_t count, double r0,
-                        const PointTables& tables, const SpectrumColumns& columns,
-                        double* result)
+size_t spectrumScratchSize(const ThresholdGrid& grid)
+{
+    return 10 * static_cast<size_t>(grid.n) + flagDoubles(grid);
+}
+
+void spikeTrainSpectrum(const EifCell& cell, const ThresholdGrid& grid, const double* freqs, int32_t count,
+                        double r0, double* scratch, double* result)
 {
     assert(gridExists(cell));
-    if (!gridExists(cell)) {
-        for (int32_t i = 0; i < count; ++i)
-            result[i] = std::numeric_limits<double>::quiet_NaN();
-        return;
-    }
-    const ThresholdGrid grid = buildGrid(cell);
-    fillPointTables(cell, grid, tables);
+    const int32_t top = grid.top;
+    const SpectrumColumns c = layOut(grid, scratch);
+    // The stationary sweep records G, E and the reset points; its own columns
+    // go where the threshold density will be swept.
+    sweepStationary(cell, grid, cell.tau_m, grid.invSigma2, c.thresholdDensity.re, c.thresholdDensity.im,
+                    &c.tables);
 
-    const ComplexColumn& a = columns.resetFlux;
-    const ComplexColumn& b = columns.thresholdFlux;
+    SpectrumStep step;
+    step.dV = cell.dV;
+    step.tau_m = cell.tau_m;
+    step.invSigma2 = grid.invSigma2;
+
+    // Both problems under one exponent: their fluxes are added before the ratio.
+    ScaledGroup group;
+    group.columns[0] = c.thresholdDensity;
+    group.columns[1] = c.thresholdFlux;
+    group.columns[2] = c.resetDensity;
+    group.columns[3] = c.resetFlux;
+    group.columnCount = 4;
+
     for (int32_t i = 0; i < count; ++i) {
         if (stopRequested(cell))
             return;
-        setStartValues(grid.top, columns);
-        sweepBothProblems(cell, grid, freqs[i], tables, columns);
-        const double are = a.re[0], aim = a.im[0], bre = b.re[0], bim = b.im[0];
-        const double num = ((-(are * are + aim * aim)) - are * bre) - aim * bim;
-        const double den = (are + bre) * (are + bre) + (aim + bim) * (aim + bim);
-        result[i] = ((num / den) * 2.0 + 1.0) * r0;
+        const double f = freqs[i];
+        step.w = ((f * cell.dV) * 2.0) * kPi;
+        step.cosx = std::cos(((f * (-2.0)) * kPi) * cell.tauref);
+        step.sinx = std::sin(((f + f) * kPi) * cell.tauref);
+        startProblem(c.thresholdDensity, c.thresholdFlux, top, 1.0);
+        startProblem(c.resetDensity, c.resetFlux, top, 0.0);
+        sweepInBlocks(cell, top, &group, 1,
+                      [&](int32_t kHigh, int32_t kLow) { spectrumSteps(c, step, group.factor, kHigh, kLow); });
+
+        Flux a{c.resetFlux.re[0], c.resetFlux.im[0]};
+        Flux b{c.thresholdFlux.re[0], c.thresholdFlux.im[0]};
+        if (group.exponent != 0 || !(largestPart(a, b) < kNormalisedLimit)) {
+            // num/den is the same for a and b times one power of two; brought
+            // down, neither the squares nor the sums overflow.
+            int aShift = 0, bShift = 0;
+            normalise(a, b, true, &aShift, &bShift);
+        }
+        result[i] = spectrumValue(a, b, r0);
     }
 }

@@ -1,37 +1,33 @@
 // Stationary density and flux per unit rate, and the rate from normalisation.
 #include <cassert>
-#include <cmath>
 #include <limits>
 
+#include "sweep.h"
 #include "threshold.h"
 
-double stationaryRate(const EifCell& cell, double* density, double* flux)
+size_t stationaryScratchSize(const ThresholdGrid& grid)
+{
+    return 2 * static_cast<size_t>(grid.n);
+}
+
+StationaryProfile stationaryProfile(const ThresholdGrid& grid, const double* scratch)
+{
+    return StationaryProfile{scratch, scratch + grid.n};
+}
+
+double stationaryRate(const EifCell& cell, const ThresholdGrid& grid, double* scratch)
 {
     assert(gridExists(cell));
-    if (!gridExists(cell))
+    double* density = scratch;
+    double* flux = scratch + grid.n;
+    sweepStationary(cell, grid, cell.tau_m, grid.invSigma2, density, flux, nullptr);
+    if (stopRequested(cell))
         return std::numeric_limits<double>::quiet_NaN();
-    const ThresholdGrid grid = buildGrid(cell);
-    const int32_t top = grid.top;
-
-    density[top] = 0.0;
-    flux[top] = 1.0;
-    double V = cell.vth;
-    for (int32_t k = top; k >= 1; --k) {
-        if (stopPollDue(cell, k))
-            return std::numeric_limits<double>::quiet_NaN();
-        const double G = driftFactor(cell, grid, V);
-        const bool reset = isResetPoint(cell, grid, V);
-        const double E = std::exp(cell.dV * G);
-        flux[k - 1] = reset ? flux[k] - 1.0 : flux[k];
-        const double S = (flux[k] * cell.tau_m) * grid.invSigma2;
-        density[k - 1] = densityStepOrLimit(density[k], S, G, E, cell.dV);
-        V = V - cell.dV;
-    }
 
     // Probability on the grid, r0*dV*sum, plus the refractory share,
     // r0*tauref, is 1.
     double sum = density[0];
-    for (int32_t k = 1; k <= top; ++k)
+    for (int32_t k = 1; k <= grid.top; ++k)
         sum = sum + density[k];
     return 1.0 / (cell.tauref + cell.dV * sum);
 }

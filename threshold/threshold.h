@@ -1,17 +1,18 @@
 // Threshold integration of one EIF neuron driven by white noise: the density
 // and flux of the membrane potential swept from the threshold vth down to vlb.
 //
-// Plain functions over an EifCell, a ThresholdGrid and caller-owned columns;
-// no allocation, no host. Voltages share one unit, times another; rates come
-// out in the reciprocal of the time unit.
+// Plain functions over an EifCell and its ThresholdGrid; no allocation, no
+// host. Voltages share one unit, times another; rates come out in the
+// reciprocal of the time unit.
 //
-// Every column is indexed from the lowest grid point 0 up to the threshold
-// point `top` and holds n = top + 1 doubles. The caller makes them (the
-// plug-ins take them from the host, zero-filled); the functions here fill them.
-// Every entry function requires gridExists(cell) and columns of n entries.
+// The caller builds the grid once (gridExists must hold for the cell) and
+// gives each analysis one block of scratch doubles of the size the analysis
+// asks for; the analysis lays out its own columns in it and writes every
+// entry before it reads it, so the block's contents do not matter.
 #pragma once
 
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 
 // The ten parameters of the neuron and its grid, in the order the plug-ins read them.
@@ -28,8 +29,8 @@ struct EifCell {
     double dV = 0.0;      // grid step (voltage)
     // A flag the host raises (makes positive) asynchronously when the user
     // interrupts (Ctrl-C); the analyses read it once per frequency and once
-    // per kStopPollPoints grid points, and stop early when it is up, their
-    // results then meaning nothing. None: every call runs to its end.
+    // per kStopPollPoints grid points or so, and stop early when it is up,
+    // their results then meaning nothing. None: every call runs to its end.
     const volatile std::sig_atomic_t* stopRequest = nullptr;
 };
 
@@ -41,13 +42,13 @@ inline bool stopRequested(const EifCell& cell)
     return cell.stopRequest != nullptr && *cell.stopRequest > 0;
 }
 
-// Whether a sweep at grid point k reads the stop request.
+// Whether a sweep at grid point k reads the stop request and finds it up.
 inline bool stopPollDue(const EifCell& cell, int32_t k)
 {
     return (k & (kStopPollPoints - 1)) == 0 && stopRequested(cell);
 }
 
-// Derived once per call.
+// Derived once per call. Grid points are k = 0 .. top, point top at vth.
 struct ThresholdGrid {
     int32_t top = 0;           // index of the threshold point, (vth - vlb)/dV truncated
     int32_t n = 1;             // grid points, top + 1
@@ -55,41 +56,9 @@ struct ThresholdGrid {
     double resetWindow = 0.0;  // dV/100 (voltage)
 };
 
-// A complex grid column held as two real columns of n doubles.
-struct ComplexColumn {
-    double* re = nullptr;
-    double* im = nullptr;
-};
-
-// What the drift and the reset test give at each grid point k = 1 .. top (the
-// upper point of the step down to k - 1). None of it depends on the frequency,
-// so it is worked out once per call and shared by every sweep. Entry 0 is unused.
-struct PointTables {
-    double* drift = nullptr;       // G at point k (1/voltage)
-    double* stepFactor = nullptr;  // E = exp(dV*G) at point k
-    double* resetMark = nullptr;   // 1.0 where point k is the reset point, else 0.0
-};
-
-// Scratch of linearResponse: six complex columns.
-struct ResponseColumns {
-    ComplexColumn rateDensity;        // pR, rate-modulation problem (per unit rate)
-    ComplexColumn rateFlux;           // jR
-    ComplexColumn stationaryDensity;  // pS, stationary problem (per unit rate), same for every frequency
-    ComplexColumn stationaryFlux;     // jS
-    ComplexColumn currentDensity;     // pE, current-modulation problem
-    ComplexColumn currentFlux;        // jE
-};
-
-// Scratch of spikeTrainSpectrum: four complex columns.
-struct SpectrumColumns {
-    ComplexColumn thresholdDensity;  // flux 1 leaves at vth, nothing comes back
-    ComplexColumn thresholdFlux;
-    ComplexColumn resetDensity;      // nothing leaves at vth, the delayed unit flux re-enters at vre
-    ComplexColumn resetFlux;
-};
-
 // False when (vth - vlb)/dV gives no valid threshold point: at or below -1,
-// NaN, infinite, or n beyond the 32-bit range.
+// NaN, infinite, or n beyond the 32-bit range. Every function below that
+// takes a ThresholdGrid requires it to come from a cell for which this holds.
 bool gridExists(const EifCell& cell);
 
 ThresholdGrid buildGrid(const EifCell& cell);
@@ -104,22 +73,28 @@ double densityStep(double p, double S, double G, double E);
 // its limit for G -> 0, p + S*dV, is taken instead so no NaN enters the sweep.
 double densityStepOrLimit(double p, double S, double G, double E, double dV);
 
-// G, E and the reset test at points top .. 1, visited by repeated
-// subtraction of dV from vth exactly as a sweep visits them.
-void fillPointTables(const EifCell& cell, const ThresholdGrid& grid, const PointTables& tables);
+// Scratch doubles each analysis needs for its grid.
+size_t stationaryScratchSize(const ThresholdGrid& grid);
+size_t responseScratchSize(const ThresholdGrid& grid);
+size_t spectrumScratchSize(const ThresholdGrid& grid);
 
-// Stationary rate r0; density and flux are n-entry columns filled by the call
-// (per unit rate). NaN if the grid does not exist.
-double stationaryRate(const EifCell& cell, double* density, double* flux);
+// Stationary rate r0. Leaves the density and the flux per unit rate in the
+// scratch, where stationaryProfile finds them.
+double stationaryRate(const EifCell& cell, const ThresholdGrid& grid, double* scratch);
+
+// Where stationaryRate leaves its columns of n doubles, point k at index k.
+struct StationaryProfile {
+    const double* density;  // per unit rate (time/voltage)
+    const double* flux;     // per unit rate: 1 down to the reset point, 0 below it
+};
+StationaryProfile stationaryProfile(const ThresholdGrid& grid, const double* scratch);
 
 // Complex rate response r1 (per unit stationary rate) to a modulation E1 of
 // E0 at each of the count frequencies; result i into resultRe[i], resultIm[i].
-void linearResponse(const EifCell& cell, double E1, const double* freqs, int32_t count,
-                    const PointTables& tables, const ResponseColumns& columns,
-                    double* resultRe, double* resultIm);
+void linearResponse(const EifCell& cell, const ThresholdGrid& grid, double E1, const double* freqs,
+                    int32_t count, double* scratch, double* resultRe, double* resultIm);
 
 // Power spectrum of the spike train, scaled by r0, at each of the count
 // frequencies; result i into result[i].
-void spikeTrainSpectrum(const EifCell& cell, const double* freqs, int32_t count, double r0,
-                        const PointTables& tables, const SpectrumColumns& columns,
-                        double* result);
+void spikeTrainSpectrum(const EifCell& cell, const ThresholdGrid& grid, const double* freqs, int32_t count,
+                        double r0, double* scratch, double* result);

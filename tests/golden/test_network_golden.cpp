@@ -94,7 +94,6 @@ TEST(GoldenNetwork, RatesAndRecordOfASmallNoisyRun)
     syn.wind = net.wind.data();
     syn.wpost = net.wpost.data();
     syn.wval = net.wval.data();
-    syn.entryCount = static_cast<int32_t>(net.wpost.size());
 
     srand(1);  // the default state of a process that never seeded rand()
     GaussianSource<LibcUniform> source;

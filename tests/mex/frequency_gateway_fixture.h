@@ -17,6 +17,7 @@ struct FrequencyGatewayDescription {
     const char* plugin;    // "eif_response", "eif_spectrum"
     const char* lastName;  // the scalar after the cell (input 11): "E1", "r0"
     double lastValue;      // a typical value for it
+    const InputSpec* inputs;  // the gateway's description of its inputs
     bool complexOutput;    // whether output 0 is complex
     // The core's results as complex numbers, and an output's values as the same.
     std::vector<std::complex<double>> (*coreValues)(const EifCell& cell, const std::vector<double>& freqs,

@@ -4,6 +4,9 @@
 // (frequency_gateway_fixture.h).
 #include "frequency_gateway_fixture.h"
 
+#include "input_refusals.h"
+#include "threshold_inputs.h"
+
 #include <complex>
 #include <cstring>
 #include <string>
@@ -26,11 +29,11 @@ std::string FrequencyGateway::id(const char* reason) const
     return std::string(GetParam().plugin) + ":" + reason;
 }
 
+// The cell's names from the gateways' description of their inputs (held to
+// the documented ones in test_input_tables.cpp).
 std::string FrequencyGateway::scalarName(size_t slot) const
 {
-    static const char* const cellNames[] = {"E0", "sigma", "tauref", "vre", "VT", "vth", "DeltaT", "tau_m",
-                                            "vlb", "dV"};
-    return slot <= 10 ? cellNames[slot - 1] : GetParam().lastName;
+    return slot < IN_LAST ? kCellInputs[slot - IN_CELL].name : GetParam().lastName;
 }
 
 std::string FrequencyGateway::scalarRefusal(size_t slot, const std::string& what) const
@@ -109,9 +112,7 @@ TEST_P(FrequencyGateway, ReadsEveryScalarAsTheHostConvertsIt)
         in.replace(t.slot, k.make());
         EifCell cell = typicalCell();
         double last = GetParam().lastValue;
-        double* fields[] = {&cell.E0,     &cell.sigma, &cell.tauref, &cell.vre, &cell.VT, &cell.vth,
-                            &cell.DeltaT, &cell.tau_m, &cell.vlb,    &cell.dV,  &last};
-        *fields[t.slot - 1] = k.value;
+        *(t.slot < IN_LAST ? &(cell.*kCellFields[t.slot - IN_CELL]) : &last) = k.value;
         expectCoreValues(call(in), cell, freqs, last);
     }
 }
@@ -126,6 +127,13 @@ TEST_P(FrequencyGateway, RefusesScalarsThatHoldNoNumber)
         in.replace(slot, bad[k].make());
         expectFailure(call(in), id("notScalar"), scalarRefusal(slot, bad[k].what));
     }
+}
+
+TEST_P(FrequencyGateway, RefusesEachInputAsDescribed)
+{
+    input_refusals::expectRefusalsAsDescribed(GetParam().plugin, mexFunction, GetParam().inputs,
+                                              IN_FREQUENCY_GATEWAY_COUNT, 1,
+                                              std::move(typicalInputs(host::doubleColumn({0.01, 0.1})).arrays));
 }
 
 TEST_P(FrequencyGateway, ChecksInInputOrder)

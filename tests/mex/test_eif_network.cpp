@@ -15,6 +15,8 @@
 #include "host.h"
 #include "int32_arith.h"
 #include "network.h"
+#include "input_refusals.h"
+#include "eif_network_inputs.h"
 
 namespace {
 
@@ -257,43 +259,12 @@ TEST_F(EifNetwork, OutputsMatchADirectRunOfTheCore)
     EXPECT_TRUE(r.warnings.empty());
 }
 
+// Every size check with its message, and every class refusal, from the
+// plug-in's description of its inputs.
 TEST_F(EifNetwork, EachSizeCheckHasItsMessage)
 {
-    struct Case {
-        int position;
-        Array bad;
-        const char* message;
-    };
-    const std::vector<double> three{1, 2, 3};
-    Case cases[] = {
-        {5, host::doubleMatrix(3, 3), "Ncells should be Npopx1 or 1xNpop"},
-        {7, row(three), "rates should be 1xNtot or Ntotx1"},
-        {8, host::doubleMatrix(2, 1), "p0 should be NpopxNpop"},
-        {9, host::doubleMatrix(1, 2), "J should be NpopxNpop"},
-        {10, row(three), "taurise should be 1xNpop or Npopx1"},
-        {11, row(three), "tau_m should be 1xNpop or Npopx1"},
-        {12, row(three), "EL should be 1xNpop or Npopx1"},
-        {13, row(three), "vth should be 1xNpop or Npopx1"},
-        {14, row(three), "vre should be 1xNpop or Npopx1"},
-        {15, row(three), "tauref should be 1xNpop or Npopx1"},
-        {16, row({0, 4, 8, 12}), "wind should be (Ntot+1)x1 or 1x(Ntot+1)"},
-        {19, row({0, 2}), "pinds should be (Npop+1)x1 or 1x(Npop+1)"},
-        {21, row(three), "mu_vec should be Npopx1 or 1xNpop"},
-        {22, row(three), "sigma_vec should be Npopx1 or 1xNpop"},
-        {23, row(three), "DeltaT should be Npopx1 or 1xNpop"},
-        {24, row(three), "VT should be Npopx1 or 1xNpop"},
-        {25, row(three), "tauDelay should be Npopx1 or 1xNpop"},
-    };
-    for (Case& c : cases) {
-        std::vector<Array> in = inputsOf(NetworkValues{});
-        in[c.position] = std::move(c.bad);
-        CallResult r = call(in);
-        EXPECT_TRUE(r.failed) << "input " << c.position;
-        EXPECT_EQ(r.errorId, "eif_network:badSize") << "input " << c.position;
-        EXPECT_EQ(r.message, c.message) << "input " << c.position;
-        EXPECT_TRUE(r.outputs.empty());
-        EXPECT_EQ(r.reclaimedBlocks, 0) << "working memory taken before input " << c.position;
-    }
+    input_refusals::expectRefusalsAsDescribed("eif_network", mexFunction, eif_network_inputs::kInputs,
+                                              eif_network_inputs::IN_COUNT, 3, inputsOf(NetworkValues{}));
 }
 
 TEST_F(EifNetwork, TheLowestBadInputIsReported)
@@ -530,6 +501,8 @@ TEST_F(EifNetwork, CallsTheSimulatorCannotRunAreRefused)
          "maxDelay (input 26) must lie in 0 .. 2147483646; it is 2147483647"},
         {"ring beyond 32 bits", 26, host::doubleScalar(1e9), badInput,
          "(maxDelay+1)*Ntot = 4000000004 exceeds 2147483647, the delay ring's limit"},
+        {"ring one past 32 bits", 26, host::doubleScalar(536870911), badInput,
+         "(maxDelay+1)*Ntot = 2147483648 exceeds 2147483647, the delay ring's limit"},
         {"negative delay", 25, row({0, -1}), badInput, "tauDelay (input 25) must not be negative; entry 1 is -1"},
         {"delay rounding to -1", 25, row({-0.6, 0}), badInput,
          "tauDelay (input 25) must not be negative; entry 0 is -1"},
@@ -561,24 +534,22 @@ TEST_F(EifNetwork, CallsTheSimulatorCannotRunAreRefused)
 TEST_F(EifNetwork, EveryPopulationInputWithFewerThanNpopElementsIsRefused)
 {
     // An Npop x 0 or 0 x Npop array passes its either-dimension check yet
-    // holds nothing the core could read. Every population input is covered,
-    // so an input added to the list must be added here too.
-    struct Input {
-        const char* name;
-        int position;
-    };
-    const Input inputs[] = {{"taurise", 10}, {"tau_m", 11},     {"EL", 12},     {"vth", 13},
-                            {"vre", 14},     {"tauref", 15},    {"mu_vec", 21}, {"sigma_vec", 22},
-                            {"DeltaT", 23},  {"VT", 24},        {"tauDelay", 25}};
-    for (const Input& input : inputs) {
+    // holds nothing the core could read. The population inputs are those the
+    // description reads with a check against Npop, so an input added there is
+    // covered here too.
+    for (int position = 0; position < eif_network_inputs::IN_COUNT; ++position) {
+        const InputSpec& spec = eif_network_inputs::kInputs[position];
+        const bool read = spec.taking == Taking::doubles || spec.taking == Taking::int32;
+        if (!(read && spec.rule == SizeRule::either && spec.countInput == eif_network_inputs::IN_NPOP && spec.plus == 0))
+            continue;
         for (const auto& [rows, cols] : {std::pair<size_t, size_t>{2, 0}, {0, 2}}) {
-            SCOPED_TRACE(testing::Message() << input.name << " " << rows << "x" << cols);
+            SCOPED_TRACE(testing::Message() << spec.name << " " << rows << "x" << cols);
             std::vector<Array> in = inputsOf(NetworkValues{});
-            in[input.position] = host::emptyDouble(rows, cols);
+            in[position] = host::emptyDouble(rows, cols);
             const CallResult r = call(in);
             EXPECT_TRUE(r.failed);
             EXPECT_EQ(r.errorId, "eif_network:badInput");
-            EXPECT_EQ(r.message, std::string(input.name) + " (input " + std::to_string(input.position) +
+            EXPECT_EQ(r.message, std::string(spec.name) + " (input " + std::to_string(position) +
                                      ") holds 0 elements, fewer than Npop = 2");
             EXPECT_EQ(r.reclaimedBlocks, 0);
         }

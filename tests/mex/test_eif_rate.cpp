@@ -7,23 +7,29 @@
 #include <gtest/gtest.h>
 
 #include "threshold_gateway_fixture.h"
+#include "input_refusals.h"
+#include "threshold_inputs.h"
 
 namespace {
 
 using namespace gateway_test;
 
-const char* const kNames[] = {"E0", "sigma", "tauref", "vre", "VT", "vth", "DeltaT", "tau_m", "vlb", "dV"};
+// The names from the gateway's description of its inputs (held to the
+// documented ones in test_input_tables.cpp).
+const char* name(size_t slot)
+{
+    return kCellInputs[slot].name;
+}
 
 std::string scalarRefusal(size_t slot, const std::string& what)
 {
-    return std::string(kNames[slot]) + " (input " + std::to_string(slot) + ") must be a numeric scalar; it is " +
+    return std::string(name(slot)) + " (input " + std::to_string(slot) + ") must be a numeric scalar; it is " +
            what;
 }
 
 double* field(EifCell& c, size_t slot)
 {
-    double* fields[] = {&c.E0, &c.sigma, &c.tauref, &c.vre, &c.VT, &c.vth, &c.DeltaT, &c.tau_m, &c.vlb, &c.dV};
-    return fields[slot];
+    return &(c.*kCellFields[slot]);
 }
 
 TEST(EifRateGateway, TooFewInputs)
@@ -46,7 +52,7 @@ TEST(EifRateGateway, ReadsEveryScalarAsTheHostConvertsIt)
     const auto kinds = convertedScalars();
     for (const Case& t : cases) {
         const ConvertedScalar& k = kinds[t.kind];
-        SCOPED_TRACE(testing::Message() << kNames[t.slot] << " as " << k.what);
+        SCOPED_TRACE(testing::Message() << name(t.slot) << " as " << k.what);
         Inputs in = rateInputs(typicalCell());
         in.replace(t.slot, k.make());
         EifCell expected = typicalCell();
@@ -73,6 +79,12 @@ TEST(EifRateGateway, RefusesScalarsThatHoldNoNumber)
         in.replace(slot, bad[k].make());
         expectFailure(call(in), "eif_rate:notScalar", scalarRefusal(slot, bad[k].what));
     }
+}
+
+TEST(EifRateGateway, RefusesEachInputAsDescribed)
+{
+    input_refusals::expectRefusalsAsDescribed("eif_rate", mexFunction, kCellInputs, kCellInputCount, 1,
+                                              std::move(rateInputs(typicalCell()).arrays));
 }
 
 TEST(EifRateGateway, FirstBadInputIsReported)

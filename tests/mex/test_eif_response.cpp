@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "frequency_gateway_fixture.h"
+#include "threshold_inputs.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ std::vector<std::complex<double>> outputValues(const mxArray* a)
 }
 
 INSTANTIATE_TEST_SUITE_P(EifResponseGateway, FrequencyGateway,
-                         testing::Values(FrequencyGatewayDescription{"eif_response", "E1", 0.75, true, coreValues,
-                                                                     outputValues}));
+                         testing::Values(FrequencyGatewayDescription{
+                             "eif_response", "E1", 0.75, kResponseInputs.specs, true, coreValues, outputValues}));
 
 TEST(EifResponseGateway, SinglePointGridGivesNegativeZero)
 {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "frequency_gateway_fixture.h"
+#include "threshold_inputs.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ std::vector<std::complex<double>> outputValues(const mxArray* a)
 }
 
 INSTANTIATE_TEST_SUITE_P(EifSpectrumGateway, FrequencyGateway,
-                         testing::Values(FrequencyGatewayDescription{"eif_spectrum", "r0", 0.0123, false, coreValues,
-                                                                     outputValues}));
+                         testing::Values(FrequencyGatewayDescription{
+                             "eif_spectrum", "r0", 0.0123, kSpectrumInputs.specs, false, coreValues, outputValues}));
 
 TEST(EifSpectrumGateway, SinglePointGridGivesTheRate)
 {

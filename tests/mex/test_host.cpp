@@ -78,7 +78,7 @@ void leakyEntry(int, mxArray* plhs[], int, const mxArray* prhs[])
     mxArray* out[1] = {nullptr};
     mexCallMATLAB(1, out, 1, in, "int32");
     if (mxGetScalar(prhs[0]) == 1.0)
-        failCall("t", "stop", "stopped after %d allocations", 4);
+        mexErrMsgIdAndTxt("t:stop", "stopped after %d allocations", 4);
     plhs[0] = mxCreateDoubleMatrix(1, 1, mxREAL);
 }
 

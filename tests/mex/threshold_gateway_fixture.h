@@ -10,15 +10,20 @@
 #include "host.h"
 #include "mex.h"
 #include "threshold.h"
+#include "threshold_inputs.h"
 #include "threshold_scratch.h"  // typicalCell, core calls on plain vectors
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
 
 namespace gateway_test {
 
+// The cell's fields in input order.
 inline std::vector<double> cellValues(const EifCell& c)
 {
-    return {c.E0, c.sigma, c.tauref, c.vre, c.VT, c.vth, c.DeltaT, c.tau_m, c.vlb, c.dV};
+    std::vector<double> values;
+    for (double EifCell::*field : kCellFields)
+        values.push_back(c.*field);
+    return values;
 }
 
 // The inputs of one call, owned by the test; any slot can be replaced.

@@ -46,10 +46,12 @@ MUTANTS = [
      "std::fabs(V - cell.vre) <= grid.resetWindow", "reset test not strict"),
     ("threshold/grid.cpp", "        V = V - cell.dV;\n    }\n}",
      "        V = cell.vth - (grid.top - k + 1) * cell.dV;\n    }\n}", "grid voltages as products"),
-    ("threshold/stationary.cpp", "(flux[k] * cell.tau_m) * grid.invSigma2",
-     "(flux[k - 1] * cell.tau_m) * grid.invSigma2", "stationary: flux read after the reset drop"),
-    ("threshold/stationary.cpp", "double sum = density[0];\n    for (int32_t k = 1; k <= top; ++k)",
-     "double sum = density[top];\n    for (int32_t k = top - 1; k >= 0; --k)", "stationary: sum from the top"),
+    ("threshold/grid.cpp", "(flux[k] * first) * second", "(flux[k - 1] * first) * second",
+     "stationary: flux read after the reset drop"),
+    ("threshold/stationary.cpp", "double sum = density[0];\n    for (int32_t k = 1; k <= grid.top; ++k)",
+     "double sum = density[grid.top];\n    for (int32_t k = grid.top - 1; k >= 0; --k)", "stationary: sum from the top"),
+    ("threshold/stationary.cpp", "sweepStationary(cell, grid, cell.tau_m, grid.invSigma2,",
+     "sweepStationary(cell, grid, cell.tau_m * grid.invSigma2, 1.0,", "stationary: source formed as the response's"),
     ("threshold/stationary.cpp", "1.0 / (cell.tauref + cell.dV * sum)",
      "(1.0 / cell.dV) / (cell.tauref / cell.dV + sum)", "stationary: normalisation regrouped"),
     ("threshold/linear_response.cpp", "((cell.dV * f) * 2.0) * kPi", "(cell.dV * (f * kPi)) * 2.0",
@@ -58,21 +60,33 @@ MUTANTS = [
      "response: x with pi*tauref first"),
     ("threshold/linear_response.cpp", "((2.0 * f) * kPi) * cell.tauref", "((2.0 * f) * cell.tauref) * kPi",
      "response: x with tauref before pi"),
-    ("threshold/linear_response.cpp", "jR.re[k - 1] = jRre - std::cos(x);",
-     "jR.re[k - 1] = (jR.re[k] - std::cos(x)) - w * pR.im[k];", "response: reinjection before the flux term (re)"),
-    ("threshold/linear_response.cpp", "jR.im[k - 1] = std::sin(x) + jRim;",
-     "jR.im[k - 1] = (jR.im[k] + std::sin(x)) + w * pR.re[k];", "response: reinjection before the flux term (im)"),
-    ("threshold/linear_response.cpp", "densityStepOrLimit(pR.re[k], jR.re[k] * fluxCoefficient",
-     "densityStepOrLimit(pR.re[k], jR.re[k - 1] * fluxCoefficient", "response: rate flux read after reinjection"),
-    ("threshold/linear_response.cpp", "((jE.re[k] * cell.tau_m) - (pS.re[k] * E1)) * grid.invSigma2",
-     "(jE.re[k] * cell.tau_m) * grid.invSigma2 - (pS.re[k] * E1) * grid.invSigma2",
+    ("threshold/linear_response.cpp", "            reinject(jR, k, step.cosx * rateFactor, step.sinx * rateFactor);",
+     "            jR.re[k - 1] = (jR.re[k] - step.cosx * rateFactor) - w * pR.im[k],\n"
+     "            jR.im[k - 1] = step.sinx * rateFactor + jR.im[k - 1];",
+     "response: reinjection before the flux term (re)"),
+    ("threshold/linear_response.cpp", "            reinject(jR, k, step.cosx * rateFactor, step.sinx * rateFactor);",
+     "            jR.re[k - 1] = jR.re[k - 1] - step.cosx * rateFactor,\n"
+     "            jR.im[k - 1] = (jR.im[k] + step.sinx * rateFactor) + w * pR.re[k];",
+     "response: reinjection before the flux term (im)"),
+    ("threshold/linear_response.cpp", "            reinject(jR, k, step.cosx * rateFactor, step.sinx * rateFactor);\n",
+     "            reinject(jR, k, step.cosx * rateFactor, step.sinx * rateFactor);\n"
+     "        pR.re[k - 1] = densityStepOrLimit(pR.re[k], jR.re[k - 1] * fc, G, E, dV);\n",
+     "response: rate flux read after reinjection"),
+    ("threshold/linear_response.cpp", "((jE.re[k] * tau_m) - (stationaryTerm[k] * currentFactor)) * invSigma2",
+     "(jE.re[k] * tau_m) * invSigma2 - (stationaryTerm[k] * currentFactor) * invSigma2",
      "response: current source distributed"),
-    ("threshold/linear_response.cpp", "resultRe[i] = -((a.im[0] * b.im[0]) + (a.re[0] * b.re[0])) / den;",
-     "resultRe[i] = -((a.im[0] * b.im[0]) / den + (a.re[0] * b.re[0]) / den);", "response: real part split"),
-    ("threshold/linear_response.cpp", "resultIm[i] = ((a.re[0] * b.im[0]) - (a.im[0] * b.re[0])) / den;",
-     "resultIm[i] = (a.re[0] * b.im[0]) / den - (a.im[0] * b.re[0]) / den;", "response: imaginary part split"),
-    ("threshold/spike_train_spectrum.cpp", "((-(are * are + aim * aim)) - are * bre) - aim * bim",
-     "((-(are * are + aim * aim)) - aim * bim) - are * bre", "spectrum: numerator subtractions swapped"),
+    ("threshold/linear_response.cpp", "-((a.im * b.im) + (a.re * b.re)) / den",
+     "-((a.im * b.im) / den + (a.re * b.re) / den)", "response: real part split"),
+    ("threshold/linear_response.cpp", "((a.re * b.im) - (a.im * b.re)) / den",
+     "(a.re * b.im) / den - (a.im * b.re) / den", "response: imaginary part split"),
+    ("threshold/linear_response.cpp", "sweepStationary(cell, grid, step.fluxCoefficient, 1.0,",
+     "sweepStationary(cell, grid, cell.tau_m, grid.invSigma2,", "response: stationary source formed as eif_rate's"),
+    ("threshold/scaling.cpp", "        group.columns[c].im[k] = std::ldexp(group.columns[c].im[k], -shift);\n", "",
+     "rescale: imaginary parts left unscaled"),
+    ("threshold/sweep.h", "                settle(groups, count, s, kRescaleTo);\n", "",
+     "rescale: a block that overflowed run again unscaled"),
+    ("threshold/spike_train_spectrum.cpp", "((-(a.re * a.re + a.im * a.im)) - a.re * b.re) - a.im * b.im",
+     "((-(a.re * a.re + a.im * a.im)) - a.im * b.im) - a.re * b.re", "spectrum: numerator subtractions swapped"),
     ("threshold/spike_train_spectrum.cpp", "((num / den) * 2.0 + 1.0) * r0", "(num / den) * (2.0 * r0) + r0",
      "spectrum: final product distributed"),
     ("threshold/spike_train_spectrum.cpp", "((f * cell.dV) * 2.0) * kPi", "(f * (cell.dV * kPi)) * 2.0",
@@ -81,10 +95,12 @@ MUTANTS = [
      "((f * (-2.0)) * cell.tauref) * kPi", "spectrum: cosine phase in another order"),
     ("threshold/spike_train_spectrum.cpp", "((f + f) * kPi) * cell.tauref", "(f + f) * (kPi * cell.tauref)",
      "spectrum: sine phase in another order"),
-    ("threshold/spike_train_spectrum.cpp", "const double SQre = (jQ.re[k] * cell.tau_m)",
-     "const double SQre = (jQ.re[k - 1] * cell.tau_m)", "spectrum: reset flux read after reinjection"),
-    ("threshold/spike_train_spectrum.cpp", "const double STre = (jT.re[k] * cell.tau_m) * grid.invSigma2;",
-     "const double STre = jT.re[k] * (cell.tau_m * grid.invSigma2);", "spectrum: threshold source regrouped"),
+    ("threshold/spike_train_spectrum.cpp", "            reinject(jQ, k, step.cosx * factor, step.sinx * factor);\n",
+     "            reinject(jQ, k, step.cosx * factor, step.sinx * factor);\n"
+     "        pQ.re[k - 1] = densityStepOrLimit(pQ.re[k], (jQ.re[k - 1] * tau_m) * invSigma2, G, E, dV);\n",
+     "spectrum: reset flux read after reinjection"),
+    ("threshold/spike_train_spectrum.cpp", "modulatedStep(pT, jT, k, w, (jT.re[k] * tau_m) * invSigma2,",
+     "modulatedStep(pT, jT, k, w, jT.re[k] * (tau_m * invSigma2),", "spectrum: threshold source regrouped"),
     ("network/network.cpp", "(V - populations.VT[p]) / populations.DeltaT[p]",
      "(V - populations.VT[p]) * (1.0 / populations.DeltaT[p])", "step: reciprocal of DeltaT"),
     ("network/network.cpp", "    s = s + Ie;\n    s = s + Ii;", "    s = s + Ii;\n    s = s + Ie;",
@@ -120,9 +136,9 @@ MUTANTS = [
 ]
 
 # The count refusal of each population input, one mutant per input: the
-# input dropped from the gateway's list of population inputs.
-POPULATION_INPUTS = ["IN_TAURISE", "IN_TAU_M", "IN_EL", "IN_VTH", "IN_VRE", "IN_TAUREF", "IN_MU_VEC",
-                     "IN_SIGMA_VEC", "IN_DELTAT", "IN_VT", "IN_TAUDELAY"]
+# contract's element-count check skips that array.
+POPULATION_INPUTS = ["taurise", "tau_m", "EL", "vth", "vre", "tauref", "mu_vec", "sigma_vec", "DeltaT", "VT",
+                     "tauDelay"]
 
 TESTS = ["tests/threshold/test_threshold_core", "tests/golden/test_threshold_golden",
          "tests/golden/test_golden_eif_rate", "tests/golden/test_golden_eif_response",
@@ -132,19 +148,10 @@ TESTS = ["tests/threshold/test_threshold_core", "tests/golden/test_threshold_gol
 
 
 def population_mutants():
-    path = ROOT / "mex/eif_network.cpp"
-    text = path.read_text()
-    start = text.index("kPopulationInputs[] = {")
-    end = text.index("};", start)
-    block = text[start:end]
-    out = []
-    for name in POPULATION_INPUTS:
-        if name + "," in block:
-            mutated = block.replace(name + ",", "", 1)
-        else:
-            mutated = block.replace(", " + name, "", 1).replace(name, "", 1)
-        out.append(("mex/eif_network.cpp", block, mutated, "count refusal of " + name + " dropped"))
-    return out
+    check = "        if (extentOf(extents, array) < Npop)"
+    return [("network/contract.cpp", check,
+             "        if (array != NetworkArray::" + name + " && extentOf(extents, array) < Npop)",
+             "count refusal of " + name + " dropped") for name in POPULATION_INPUTS]
 
 
 def configure(build, sanitize):

@@ -186,7 +186,6 @@ struct NetFixture {
         s.wind = wind.data();
         s.wpost = wpost.data();
         s.wval = wval.data();
-        s.entryCount = static_cast<int32_t>(wpost.size());
         return s;
     }
 

@@ -1,6 +1,7 @@
 // The core's templates for the tests' scripted stream. The tests' build of
 // the core compiles network.cpp with EIF_NETWORK_EXTRA_INSTANCES naming this
-// file, so these instantiations see the same definitions as the plug-in's.
+// file, so these instantiations see the same definitions as the plug-in's
+// (and the same list of run templates, EIF_NETWORK_RUN_INSTANCES).
 #pragma once
 
 #include "scripted_uniform.h"
@@ -9,7 +10,4 @@ template double randn<ScriptedUniform>(GaussianSource<ScriptedUniform>&, double,
 template void updateMembranes<ScriptedUniform>(NetworkState&, const SimConfig&,
                                                const PopulationTable&, double, double, double,
                                                GaussianSource<ScriptedUniform>&);
-template SimStatus simulateNetwork<ScriptedUniform>(const SimConfig&, const PopulationTable&,
-                                                    const SynapseTable&,
-                                                    GaussianSource<ScriptedUniform>&,
-                                                    SimWorkspace&, SimResult&);
+EIF_NETWORK_RUN_INSTANCES(ScriptedUniform)

@@ -2,7 +2,8 @@ function tests = test_eif_rate()
   tests = {@one_point_grid_is_refractory_only, @typical_cell_gives_a_real_scalar, ...
            @doubling_both_times_halves_the_rate, @refuses_too_few_inputs, ...
            @reads_scalars_as_the_host_converts_them, @refuses_scalars_that_hold_no_number, ...
-           @refuses_parameters_without_a_grid};
+           @refuses_parameters_without_a_grid, ...
+           @inputs_are_refused_as_described};
 end
 
 function c = typical_cell()
@@ -89,4 +90,10 @@ function refuses_parameters_without_a_grid()
   assert_error(@() eif_rate(c{:}), 'eif_rate:badGrid', ...
                ['no valid threshold point: (vth - vlb)/dV must be above -1 and below 2147483647 ' ...
                 '(vth = -10, vlb = -100, dV = 0)']);
+end
+
+% Every class refusal and size check that the description of the inputs,
+% which the gateway walks, implies.
+function inputs_are_refused_as_described()
+  assert_input_refusals('eif_rate', typical_cell());
 end

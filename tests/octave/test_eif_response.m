@@ -5,7 +5,8 @@ function tests = test_eif_response()
            @static_limit_is_the_rate_slope, @complex_frequencies_are_read_for_their_real_part, ...
            @refuses_2x3_freqs, @refuses_too_few_inputs, @refuses_freqs_that_are_not_double, ...
            @reads_scalars_as_the_host_converts_them, @refuses_scalars_that_hold_no_number, ...
-           @checks_in_input_order, @refuses_parameters_without_a_grid};
+           @checks_in_input_order, @refuses_parameters_without_a_grid, ...
+           @inputs_are_refused_as_described};
 end
 
 function c = typical_cell()
@@ -158,4 +159,10 @@ function refuses_parameters_without_a_grid()
   assert_error(@() eif_response(0.1, c{:}, 1), 'eif_response:badGrid', ...
                ['no valid threshold point: (vth - vlb)/dV must be above -1 and below 2147483647 ' ...
                 '(vth = -10, vlb = -100, dV = nan)']);
+end
+
+% Every class refusal and size check that the description of the inputs,
+% which the gateway walks, implies.
+function inputs_are_refused_as_described()
+  assert_input_refusals('eif_response', [{[0.01; 0.1]}, typical_cell(), {1}]);
 end

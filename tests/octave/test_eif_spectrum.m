@@ -3,7 +3,8 @@ function tests = test_eif_spectrum()
            @one_point_grid_gives_the_rate, @zero_frequency_is_nan, @even_in_frequency, ...
            @tends_to_the_rate_at_high_frequency, @refuses_2x3_freqs, @refuses_too_few_inputs, ...
            @refuses_inputs_that_are_not_double, @reads_scalars_as_the_host_converts_them, ...
-           @refuses_scalars_that_hold_no_number, @refuses_parameters_without_a_grid};
+           @refuses_scalars_that_hold_no_number, @refuses_parameters_without_a_grid, ...
+           @inputs_are_refused_as_described};
 end
 
 function c = typical_cell()
@@ -111,4 +112,10 @@ function refuses_parameters_without_a_grid()
   assert_error(@() eif_spectrum(0.1, c{:}, 1), 'eif_spectrum:badGrid', ...
                ['no valid threshold point: (vth - vlb)/dV must be above -1 and below 2147483647 ' ...
                 '(vth = -10, vlb = -10000000000, dV = 0.1)']);
+end
+
+% Every class refusal and size check that the description of the inputs,
+% which the gateway walks, implies.
+function inputs_are_refused_as_described()
+  assert_input_refusals('eif_spectrum', [{[0.01; 0.1]}, typical_cell(), {0.0123}]);
 end

@@ -31,10 +31,10 @@ std::vector<Suspect> findings(const EifCell& cell, const std::vector<double>& fr
 // Whether the stationary sweep drops its flux anywhere: the reset is felt.
 bool sweepFeelsTheReset(const EifCell& cell)
 {
-    const size_t n = static_cast<size_t>(buildGrid(cell).n);
-    std::vector<double> density(n), flux(n);
-    stationaryRate(cell, density.data(), flux.data());
-    return flux[0] != 1.0;
+    const ThresholdGrid grid = buildGrid(cell);
+    std::vector<double> scratch = scratchFor(stationaryScratchSize(grid));
+    stationaryRate(cell, grid, scratch.data());
+    return stationaryProfile(grid, scratch.data()).flux[0] != 1.0;
 }
 
 }  // namespace
@@ -141,10 +141,11 @@ TEST(StopRequest, DownChangesNothingRaisedStops)
     stopped.stopRequest = &flag;
     EXPECT_TRUE(std::isnan(rateOf(stopped)));
     // Nothing is written for a frequency the request came before.
-    Scratch s(stopped);
+    const ThresholdGrid grid = buildGrid(stopped);
+    std::vector<double> scratch = scratchFor(responseScratchSize(grid));
     std::vector<double> re(freqs.size(), 7.0), im(freqs.size(), 7.0), out(freqs.size(), 7.0);
-    linearResponse(stopped, 1.0, freqs.data(), 2, s.tables, s.response, re.data(), im.data());
-    spikeTrainSpectrum(stopped, freqs.data(), 2, r0, s.tables, s.spectrum, out.data());
+    linearResponse(stopped, grid, 1.0, freqs.data(), 2, scratch.data(), re.data(), im.data());
+    spikeTrainSpectrum(stopped, grid, freqs.data(), 2, r0, scratch.data(), out.data());
     EXPECT_EQ(re, std::vector<double>(2, 7.0));
     EXPECT_EQ(im, std::vector<double>(2, 7.0));
     EXPECT_EQ(out, std::vector<double>(2, 7.0));

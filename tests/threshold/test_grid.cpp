@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ TEST(Grid, DensityStepAndItsZeroDriftLimit)
     EXPECT_NEAR(densityStep(3.0, 2.0, G, std::exp(dV * G)), 3.5, 1e-6);
 }
 
-TEST(Grid, PointTablesFollowTheRepeatedSubtraction)
+TEST(Grid, ResetPointFollowsTheRepeatedSubtraction)
 {
     // 0.1 is not exact in binary: after 7 subtractions from 0 the running
     // voltage is not the product -0.7. A reset potential placed just inside
@@ -145,14 +146,16 @@ TEST(Grid, PointTablesFollowTheRepeatedSubtraction)
     ASSERT_LT(std::fabs(product - c.vre), g.resetWindow);
     ASSERT_FALSE(std::fabs(V - c.vre) < g.resetWindow);
 
-    Scratch s(c);
-    fillPointTables(c, g, s.tables);
-    for (int k = 1; k <= g.top; ++k)
-        EXPECT_EQ(s.tables.resetMark[k], 0.0) << "k " << k;
+    // The stationary flux drops by 1 below the reset point and nowhere else.
+    std::vector<double> scratch(stationaryScratchSize(g));
+    stationaryRate(c, g, scratch.data());
+    const double* flux = stationaryProfile(g, scratch.data()).flux;
+    for (int k = 0; k <= g.top; ++k)
+        EXPECT_EQ(flux[k], 1.0) << "k " << k;
     c.vre = V;
-    fillPointTables(c, g, s.tables);
-    for (int k = 1; k <= g.top; ++k)
-        EXPECT_EQ(s.tables.resetMark[k], k == 3 ? 1.0 : 0.0) << "k " << k;
+    stationaryRate(c, g, scratch.data());
+    for (int k = 0; k <= g.top; ++k)
+        EXPECT_EQ(flux[k], k >= 3 ? 1.0 : 0.0) << "k " << k;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Linear response of the rate to a modulation of E0.
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -104,10 +105,15 @@ TEST(LinearResponse, ZeroDriftOnAGridPointLeavesNoNaN)
     }
 }
 
-// One frequency swept as its three problems read, every value recomputed
-// in the sweep itself from the formulas of direct_formulas.h, stationary
-// pair and drift included.
-Complex directSweep(const EifCell& c, double E1, double f)
+// The fluxes at point 0 of one frequency swept as its three problems read,
+// every value recomputed in the sweep itself from the formulas of
+// direct_formulas.h, stationary pair and drift included: a of the
+// current-modulation problem, b of the rate-modulation one.
+struct Fluxes {
+    Complex a, b;
+};
+
+Fluxes directFluxes(const EifCell& c, double E1, double f)
 {
     const double pi = 3.141592653589793;
     const DirectGrid g = directGrid(c);
@@ -128,10 +134,21 @@ Complex directSweep(const EifCell& c, double E1, double f)
                           directStep(pE.imag(), ((jE.imag() * c.tau_m) - (pS.imag() * E1)) * g.invSigma2, q));
         pR = pR1, jR = jR1, pS = pS1, jS = jS1, pE = pE1, jE = jE1;
     }
-    const Complex a = jE, b = jR;
+    return Fluxes{jE, jR};
+}
+
+// r1 = -a/b in real form.
+Complex responseFormula(const Complex& a, const Complex& b)
+{
     const double den = (b.imag() * b.imag()) + (b.real() * b.real());
     return Complex(-((a.imag() * b.imag()) + (a.real() * b.real())) / den,
                    ((a.real() * b.imag()) - (a.imag() * b.real())) / den);
+}
+
+Complex directSweep(const EifCell& c, double E1, double f)
+{
+    const Fluxes x = directFluxes(c, E1, f);
+    return responseFormula(x.a, x.b);
 }
 
 TEST(LinearResponse, TabulatedSweepMatchesDirectSweepBitForBit)
@@ -146,4 +163,76 @@ TEST(LinearResponse, TabulatedSweepMatchesDirectSweepBitForBit)
     }
 }
 
+TEST(LinearResponse, QuietCellsBelowTheirOldOverflowMatchTheDirectSweepBitForBit)
+{
+    // Up to where an unscaled sweep still holds, the powers of two that keep
+    // the sweep in range must leave every bit as it was.
+    for (const QuietCell& q : kQuietCells) {
+        const EifCell c = cellOf(q);
+        const std::vector<double> freqs = manyFrequencies(1e-3, 0.95 * q.zeroResponseFrom, 12);
+        const auto r = responseOf(c, 1.0, freqs);
+        for (size_t i = 0; i < freqs.size(); ++i) {
+            const Complex d = directSweep(c, 1.0, freqs[i]);
+            EXPECT_TRUE(sameBits(r[i].real(), d.real()) && sameBits(r[i].imag(), d.imag()))
+                << "sigma " << q.sigma << " f " << freqs[i];
+        }
+    }
+}
+
+TEST(LinearResponse, QuietCellsAboveTheirOldOverflowAreTheDirectSweepScaledExactly)
+{
+    // Between the frequency where the final squares overflowed and the one
+    // where the unscaled columns themselves do, the direct sweep's fluxes are
+    // finite. Each brought down by its own power of two before the formula,
+    // and the powers put back, they must give the core's result bit for bit:
+    // the core's own powers of two, sources and reinjection included,
+    // changed no rounding.
+    for (const QuietCell& q : kQuietCells) {
+        const EifCell c = cellOf(q);
+        for (double f : {1.3 * q.zeroResponseFrom, 1.8 * q.zeroResponseFrom}) {
+            const Fluxes x = directFluxes(c, 1.0, f);
+            const double m = std::max({std::fabs(x.b.real()), std::fabs(x.b.imag())});
+            ASSERT_TRUE(std::isfinite(m) && m > 0x1p512) << "sigma " << q.sigma << " f " << f;
+            const Complex a(std::ldexp(x.a.real(), -580), std::ldexp(x.a.imag(), -580));
+            const Complex b(std::ldexp(x.b.real(), -600), std::ldexp(x.b.imag(), -600));
+            const Complex d = responseFormula(a, b);
+            const Complex want(std::ldexp(d.real(), -20), std::ldexp(d.imag(), -20));
+            const Complex r = responseOf(c, 1.0, {f})[0];
+            EXPECT_TRUE(sameBits(r.real(), want.real()) && sameBits(r.imag(), want.imag()))
+                << "sigma " << q.sigma << " f " << f << ": " << r << " vs " << want;
+        }
+    }
+}
+
+TEST(LinearResponse, CellsWhoseExponentialsOverflowMatchTheDirectSweep)
+{
+    // The direct sweep carries the stationary pair's imaginary column, which
+    // the core holds as a constant: the two agree where exponentials
+    // overflow too (NaN where a step overflows, as before).
+    const std::vector<double> freqs = {0.0, 0.003, 0.2, 5.0, 300.0};
+    for (const EifCell& c : overflowingCells()) {
+        const auto r = responseOf(c, 0.8, freqs);
+        for (size_t i = 0; i < freqs.size(); ++i) {
+            const Complex d = directSweep(c, 0.8, freqs[i]);
+            EXPECT_TRUE(sameBitsOrBothNaN(r[i].real(), d.real()) && sameBitsOrBothNaN(r[i].imag(), d.imag()))
+                << "sigma " << c.sigma << " DeltaT " << c.DeltaT << " f " << freqs[i] << ": " << r[i] << " vs " << d;
+        }
+    }
+}
+
+TEST(LinearResponse, EveryPointTheResetPointKeepsTheResponsesOwnSource)
+{
+    // The stationary flux runs 1, 0, -1, ...: the response's stationary
+    // source is j*(tau_m*invSigma2), which differs there from eif_rate's.
+    const EifCell c = stuckVoltageCell();
+    const std::vector<double> freqs = {0.001, 0.05, 2.0};
+    const auto r = responseOf(c, 0.8, freqs);
+    for (size_t i = 0; i < freqs.size(); ++i) {
+        const Complex d = directSweep(c, 0.8, freqs[i]);
+        EXPECT_TRUE(sameBits(r[i].real(), d.real()) && sameBits(r[i].imag(), d.imag()))
+            << "f " << freqs[i] << ": " << r[i] << " vs " << d;
+    }
+}
+
 }  // namespace
+

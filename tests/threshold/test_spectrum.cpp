@@ -1,4 +1,5 @@
 // Power spectrum of the spike train.
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -86,9 +87,14 @@ TEST(SpikeTrainSpectrum, ZeroDriftOnAGridPointLeavesNoNaN)
     }
 }
 
-// One frequency swept as its two problems read, G and E recomputed in the
-// sweep itself from the formulas of direct_formulas.h.
-double directSweep(const EifCell& c, double f, double r0)
+// The fluxes at point 0 of one frequency swept as its two problems read, G
+// and E recomputed in the sweep itself from the formulas of
+// direct_formulas.h: a of the reset problem, b of the threshold problem.
+struct Fluxes {
+    Complex a, b;
+};
+
+Fluxes directFluxes(const EifCell& c, double f)
 {
     const double pi = 3.141592653589793;
     const DirectGrid g = directGrid(c);
@@ -107,10 +113,20 @@ double directSweep(const EifCell& c, double f, double r0)
                           directStep(pQ.imag(), (jQ.imag() * c.tau_m) * g.invSigma2, q));
         pT = pT1, jT = jT1, pQ = pQ1, jQ = jQ1;
     }
-    const Complex a = jQ, b = jT;
+    return Fluxes{jQ, jT};
+}
+
+double spectrumFormula(const Complex& a, const Complex& b, double r0)
+{
     const double num = ((-(a.real() * a.real() + a.imag() * a.imag())) - a.real() * b.real()) - a.imag() * b.imag();
     const double den = (a.real() + b.real()) * (a.real() + b.real()) + (a.imag() + b.imag()) * (a.imag() + b.imag());
     return ((num / den) * 2 + 1.0) * r0;
+}
+
+double directSweep(const EifCell& c, double f, double r0)
+{
+    const Fluxes x = directFluxes(c, f);
+    return spectrumFormula(x.a, x.b, r0);
 }
 
 TEST(SpikeTrainSpectrum, TabulatedSweepMatchesDirectSweepBitForBit)
@@ -123,4 +139,52 @@ TEST(SpikeTrainSpectrum, TabulatedSweepMatchesDirectSweepBitForBit)
         EXPECT_TRUE(sameBits(s[i], directSweep(c, freqs[i], 0.02))) << "f " << freqs[i];
 }
 
+TEST(SpikeTrainSpectrum, QuietCellsBelowTheirOldOverflowMatchTheDirectSweepBitForBit)
+{
+    // Up to where an unscaled sweep still holds, the powers of two that keep
+    // the sweep in range must leave every bit as it was.
+    for (const QuietCell& q : kQuietCells) {
+        const EifCell c = cellOf(q);
+        const double r0 = rateOf(c);
+        const std::vector<double> freqs = manyFrequencies(1e-3, 0.95 * q.zeroResponseFrom, 12);
+        const auto s = spectrumOf(c, freqs, r0);
+        for (size_t i = 0; i < freqs.size(); ++i)
+            EXPECT_TRUE(sameBits(s[i], directSweep(c, freqs[i], r0))) << "sigma " << q.sigma << " f " << freqs[i];
+    }
+}
+
+TEST(SpikeTrainSpectrum, QuietCellsAboveTheirOldOverflowAreTheDirectSweepScaledExactly)
+{
+    // Between the frequency where the final squares overflowed and the one
+    // where the unscaled columns themselves do, the direct sweep's fluxes are
+    // finite. Brought down by one power of two before the formula, they must
+    // give the core's result bit for bit: the core's own powers of two,
+    // sources and reinjection included, changed no rounding.
+    for (const QuietCell& q : kQuietCells) {
+        const EifCell c = cellOf(q);
+        const double r0 = rateOf(c);
+        for (double f : {1.3 * q.zeroResponseFrom, 1.8 * q.zeroResponseFrom}) {
+            const Fluxes x = directFluxes(c, f);
+            const double m = std::max({std::fabs(x.a.real()), std::fabs(x.a.imag()), std::fabs(x.b.real()),
+                                       std::fabs(x.b.imag())});
+            ASSERT_TRUE(std::isfinite(m) && m > 0x1p512) << "sigma " << q.sigma << " f " << f;
+            const Complex a(std::ldexp(x.a.real(), -600), std::ldexp(x.a.imag(), -600));
+            const Complex b(std::ldexp(x.b.real(), -600), std::ldexp(x.b.imag(), -600));
+            EXPECT_TRUE(sameBits(spectrumOf(c, {f}, r0)[0], spectrumFormula(a, b, r0))) << "sigma " << q.sigma << " f " << f;
+        }
+    }
+}
+
+TEST(SpikeTrainSpectrum, CellsWhoseExponentialsOverflowMatchTheDirectSweep)
+{
+    const std::vector<double> freqs = {0.0, 0.003, 0.2, 5.0, 300.0};
+    for (const EifCell& c : overflowingCells()) {
+        const auto s = spectrumOf(c, freqs, 0.02);
+        for (size_t i = 0; i < freqs.size(); ++i)
+            EXPECT_TRUE(sameBitsOrBothNaN(s[i], directSweep(c, freqs[i], 0.02)))
+                << "sigma " << c.sigma << " DeltaT " << c.DeltaT << " f " << freqs[i] << ": " << s[i];
+    }
+}
+
 }  // namespace
+

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "threshold.h"
+#include "direct_formulas.h"
 #include "threshold_scratch.h"
 
 namespace {
@@ -16,10 +17,13 @@ struct Profile {
 
 Profile profileOf(const EifCell& cell)
 {
-    const size_t n = static_cast<size_t>(buildGrid(cell).n);
-    Profile p{std::vector<double>(n, -1.0), std::vector<double>(n, -1.0), 0.0};
-    p.r0 = stationaryRate(cell, p.density.data(), p.flux.data());
-    return p;
+    const ThresholdGrid grid = buildGrid(cell);
+    const size_t n = static_cast<size_t>(grid.n);
+    std::vector<double> scratch(stationaryScratchSize(grid), -1.0);
+    const double r0 = stationaryRate(cell, grid, scratch.data());
+    const StationaryProfile columns = stationaryProfile(grid, scratch.data());
+    return Profile{std::vector<double>(columns.density, columns.density + n),
+                   std::vector<double>(columns.flux, columns.flux + n), r0};
 }
 
 // A grid of exactly representable voltages V_k = -(20 - k)*step, with a
@@ -175,4 +179,36 @@ TEST(StationaryRate, ApproachesLeakyIntegrateAndFireAsDeltaTShrinks)
     EXPECT_LT(previousGap, 0.05);
 }
 
+TEST(StationaryRate, EveryPointTheResetPointKeepsItsOwnSource)
+{
+    // With a flux of -2, -3, ... the source (j*tau_m)*invSigma2 differs in
+    // the last bit from the response's j*(tau_m*invSigma2): the rate keeps
+    // its own, the direct transcription's.
+    const EifCell c = stuckVoltageCell();
+    const ThresholdGrid grid = buildGrid(c);
+    ASSERT_EQ(grid.top, 32);
+    const DirectGrid g = directGrid(c);
+    bool formsDiffer = false;
+    double p = 0.0, j = 1.0;
+    std::vector<double> density(33, 0.0);
+    for (int k = g.top; k >= 1; --k) {
+        ASSERT_TRUE(g.points[k].reset);
+        const double S = (j * c.tau_m) * g.invSigma2;
+        formsDiffer = formsDiffer || S != j * (c.tau_m * g.invSigma2);
+        density[k - 1] = p = directStep(p, S, g.points[k]);
+        j = j - 1.0;
+    }
+    ASSERT_TRUE(formsDiffer);
+    double sum = density[0];
+    for (int k = 1; k <= g.top; ++k)
+        sum = sum + density[k];
+    const Profile got = profileOf(c);
+    EXPECT_TRUE(sameBits(got.r0, 1.0 / (c.tauref + c.dV * sum))) << got.r0;
+    for (int k = 0; k <= 32; ++k) {
+        EXPECT_EQ(got.flux[k], 1.0 - (32 - k)) << "k " << k;
+        EXPECT_TRUE(sameBits(got.density[k], density[k])) << "k " << k;
+    }
+}
+
 }  // namespace
+
