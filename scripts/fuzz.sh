@@ -4,9 +4,10 @@
 # from the corpus kept in fuzz/corpus/<target>/. The working corpus grows in
 # build-fuzz/corpus/<target>/; an input that breaks a property is written to
 # build-fuzz/artifacts/<target>/ and can be replayed by passing its path to
-# the fuzzer binary. At the end the inputs that reach coverage the kept
-# corpus does not are merged into fuzz/corpus/ (libFuzzer's -merge=1 keeps
-# the smallest set that does).
+# the fuzzer binary. At the end fuzz/corpus/<target>/ is replaced by the
+# smallest set of inputs, from it and the working corpus, that reaches every
+# edge either reaches (libFuzzer's -merge=1, hit counts left aside, which
+# keeps it to about a hundred small files per target).
 #   bash scripts/fuzz.sh                   60 s per fuzzer, one after another
 #   bash scripts/fuzz.sh 300               300 s per fuzzer
 #   bash scripts/fuzz.sh --runs 10000000   10^7 calls per fuzzer, 4 fuzzers at a time
@@ -67,8 +68,14 @@ for target in "${targets[@]}"; do
   grep -E "property violated|ERROR|SUMMARY" "$build/$target.log" | head -n 5 >&2
   if [ "$rc" -eq 0 ]; then
     summary+="$target: clean, ${executed:-?} calls"$'\n'
-    "$build/fuzz/$target" -merge=1 "$kept/$target" "$build/corpus/$target" > "$build/$target.merge.log" 2>&1 ||
+    fresh="$build/corpus-kept/$target"
+    rm -rf "$fresh" && mkdir -p "$fresh"
+    if "$build/fuzz/$target" -merge=1 -use_counters=0 "$fresh" "$kept/$target" "$build/corpus/$target" \
+         > "$build/$target.merge.log" 2>&1; then
+      rm -rf "$kept/$target" && mv "$fresh" "$kept/$target"
+    else
       summary+="$target: merging the corpus failed, see $build/$target.merge.log"$'\n'
+    fi
   else
     summary+="$target: FAILED (exit $rc) after ${executed:-?} calls, see $build/$target.log and $build/artifacts/$target/"$'\n'
     status=1
