@@ -1,7 +1,11 @@
-// Cost of the simulator core per neuron-step, against the floor of what one
-// neuron-step cannot avoid: one exp() and one Gaussian deviate.
+// Cost of the simulator core per neuron-step: the batched step (in the build
+// the processor's best, and in each build forced), the step as it was before
+// (today_step.h), and the floor of what a free neuron-step cannot avoid, one
+// exp() and one Gaussian deviate.
 //
-// Every figure is single-threaded (one core). Counters:
+// Every figure is single-threaded (one core). Each network's fixture is made
+// once and shared by its variants, so that with repetitions interleaved
+// (scripts/bench.sh) every round times all of them side by side. Counters:
 //   sec_per_neuron_step  wall time of a run divided by Ntot*Nt (shown in s;
 //                        scripts/bench.sh prints it in ns)
 //   rate_Hz              mean firing rate of the run, to show the regime
@@ -9,11 +13,17 @@
 
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "deviate_block.h"
 #include "gaussian_source_impl.h"
 #include "network.h"
+#include "today_step.h"
+#include "vector_passes.h"
 
 namespace {
 
@@ -166,8 +176,100 @@ double meanRate(const NetworkFixture& f)
     return f.rates.empty() ? 0.0 : sum / static_cast<double>(f.rates.size());
 }
 
-void runNetwork(benchmark::State& state, NetworkFixture& f)
+void setCounters(benchmark::State& state, const NetworkFixture& f)
 {
+    const double neuronSteps = static_cast<double>(f.config.Ntot) * f.config.Nt;
+    state.counters["sec_per_neuron_step"] = benchmark::Counter(
+        neuronSteps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["rate_Hz"] = meanRate(f);
+    state.counters["synapses"] = static_cast<double>(f.wpost.size() - static_cast<size_t>(f.config.Ntot));
+}
+
+// ---- the networks ------------------------------------------------------------
+
+// Uncoupled population of Ntot neurons.
+std::unique_ptr<NetworkFixture> uncoupled(int32_t Ntot, int32_t Nt)
+{
+    auto f = std::make_unique<NetworkFixture>();
+    setPopulations(*f, {{Ntot, kMu, 0}});
+    setNoSynapses(*f);
+    finishFixture(*f, Nt, 0, 1 << 20);
+    return f;
+}
+
+// Sparse E/I network: 80% excitatory, 20% inhibitory, 5% connectivity,
+// delays of 10 (E) and 5 (I) steps; mu sets the regime.
+std::unique_ptr<NetworkFixture> excitatoryInhibitory(int32_t Ntot, int32_t Nt, double mu, const double J0[2][2],
+                                                     double scale)
+{
+    const double J[2][2] = {{J0[0][0] * scale, J0[0][1] * scale}, {J0[1][0] * scale, J0[1][1] * scale}};
+    auto f = std::make_unique<NetworkFixture>();
+    const int32_t nE = Ntot * 4 / 5;
+    setPopulations(*f, {{nE, mu, 10}, {Ntot - nE, mu, 5}});
+    setRandomSynapses(*f, 0.05, J);
+    finishFixture(*f, Nt, 20, 1 << 20);
+    return f;
+}
+
+struct NetworkCase {
+    const char* name;
+    int32_t Ntot;
+    int32_t Nt;
+    bool coupled;
+    double mu;
+    double weightScale;  // of kBenchJ
+};
+
+// The bench E/I network (4000 neurons, about 160 E and 40 I inputs per
+// neuron) and the 10^4-neuron one (400 E and 100 I inputs, the weights
+// scaled so that the mean input stays, mu raised to about 5 spikes/s), dt
+// 0.1 ms.
+const double kBenchJ[2][2] = {{12.0, -45.0}, {25.0, -45.0}};  // mV ms, [post][pre]
+const NetworkCase kNetworks[] = {
+    {"Uncoupled_10k", 10000, 1000, false, kMu, 1.0},
+    {"Uncoupled_100k", 100000, 400, false, kMu, 1.0},
+    {"BenchEI_4000", 4000, 2500, true, kMu, 1.0},
+    {"EI_10k", 10000, 1000, true, 17.0, 0.4},
+};
+
+NetworkFixture& fixture(const NetworkCase& c)
+{
+    static std::map<std::string, std::unique_ptr<NetworkFixture>> made;
+    std::unique_ptr<NetworkFixture>& f = made[c.name];
+    if (!f)
+        f = c.coupled ? excitatoryInhibitory(c.Ntot, c.Nt, c.mu, kBenchJ, c.weightScale) : uncoupled(c.Ntot, c.Nt);
+    return *f;
+}
+
+// ---- the variants ------------------------------------------------------------
+
+void runToday(benchmark::State& state, const NetworkCase* c)
+{
+    NetworkFixture& f = fixture(*c);
+    GaussianSource<today::RandPerWord> source;
+    for (auto _ : state) {
+        today::simulateNetwork(f.config, f.populations, f.synapses, source, f.work, f.result);
+        if (f.result.capacityReached) {
+            state.SkipWithError("the spike record filled up");
+            return;
+        }
+        benchmark::DoNotOptimize(f.rates.data());
+        benchmark::ClobberMemory();
+    }
+    setCounters(state, f);
+}
+
+// build < 0: the processor's best, as the plug-in chooses it; threads as
+// the option 'Threads' gives them.
+void runBatched(benchmark::State& state, const NetworkCase* c, int build, int threads)
+{
+    NetworkFixture& f = fixture(*c);
+    f.config.threads = threads;
+    const VectorBuild chosen = build < 0 ? bestVectorBuild() : static_cast<VectorBuild>(build);
+    if (!selectVectorBuild(chosen)) {
+        state.SkipWithError("this processor does not run that build");
+        return;
+    }
     GaussianSource<LibcUniform> source;
     for (auto _ : state) {
         const SimStatus status = simulateNetwork(f.config, f.populations, f.synapses, source, f.work, f.result);
@@ -178,88 +280,41 @@ void runNetwork(benchmark::State& state, NetworkFixture& f)
         benchmark::DoNotOptimize(f.rates.data());
         benchmark::ClobberMemory();
     }
-    const double neuronSteps = static_cast<double>(f.config.Ntot) * f.config.Nt;
-    state.counters["sec_per_neuron_step"] = benchmark::Counter(
-        neuronSteps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["rate_Hz"] = meanRate(f);
-    state.counters["synapses"] = static_cast<double>(f.wpost.size() - static_cast<size_t>(f.config.Ntot));
+    selectVectorBuild(bestVectorBuild());
+    setCounters(state, f);
+    f.config.threads = 1;
 }
 
-// Uncoupled population: state.range(0) neurons, state.range(1) steps.
-void BM_Uncoupled(benchmark::State& state)
+// The floor: per neuron-step one exp() of the EIF term and one deviate, the
+// deviates drawn in blocks of a few hundred on rand()'s words drawn inline,
+// as the batched step draws them. No decay, no update, no spike pass.
+// withExp false: the deviate alone.
+void runFloor(benchmark::State& state, const NetworkCase* c, bool withExp)
 {
-    NetworkFixture f;
-    const int32_t Ntot = static_cast<int32_t>(state.range(0));
-    const int32_t Nt = static_cast<int32_t>(state.range(1));
-    setPopulations(f, {{Ntot, kMu, 0}});
-    setNoSynapses(f);
-    finishFixture(f, Nt, 0, 1 << 20);
-    runNetwork(state, f);
-}
-BENCHMARK(BM_Uncoupled)->Args({1000, 10000})->Args({10000, 1000})->Unit(benchmark::kMillisecond);
-
-// Sparse E/I network: 80% excitatory, 20% inhibitory, 5% connectivity (about
-// 160 E and 40 I inputs per neuron), delays of 10 (E) and 5 (I) steps.
-void BM_CoupledEI(benchmark::State& state)
-{
-    NetworkFixture f;
-    const int32_t Ntot = static_cast<int32_t>(state.range(0));
-    const int32_t Nt = static_cast<int32_t>(state.range(1));
-    const int32_t nE = Ntot * 4 / 5;
-    setPopulations(f, {{nE, kMu, 10}, {Ntot - nE, kMu, 5}});
-    const double J[2][2] = {{12.0, -45.0}, {25.0, -45.0}};  // mV ms, [post][pre]
-    setRandomSynapses(f, 0.05, J);
-    finishFixture(f, Nt, 20, 1 << 22);
-    runNetwork(state, f);
-}
-BENCHMARK(BM_CoupledEI)->Args({4000, 5000})->Unit(benchmark::kMillisecond);
-
-// The spike pass alone over the coupled network at rest (no neuron crosses,
-// nothing is due): what the second pass over the neurons costs per neuron-step.
-void BM_SpikePassOnly(benchmark::State& state)
-{
-    NetworkFixture f;
-    const int32_t Ntot = static_cast<int32_t>(state.range(0));
-    const int32_t Nt = static_cast<int32_t>(state.range(1));
-    const int32_t nE = Ntot * 4 / 5;
-    setPopulations(f, {{nE, kMu, 10}, {Ntot - nE, kMu, 5}});
-    setNoSynapses(f);
-    finishFixture(f, Nt, 20, 16);
-    initNetworkState(f.config, f.populations, f.work.state);
-    DelayRing ring{f.config.maxDelay + 1, f.flags.data(), 0};
-    for (auto _ : state) {
-        for (int32_t i = 1; i <= Nt; ++i) {
-            spikePass(f.work.state, ring, f.result.record, f.synapses, f.populations, f.config, i * kDt, 0.0);
-            advanceSlot(ring);
-        }
-        benchmark::ClobberMemory();
-    }
-    state.counters["sec_per_neuron_step"] =
-        benchmark::Counter(static_cast<double>(Ntot) * Nt,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_SpikePassOnly)->Args({4000, 5000})->Unit(benchmark::kMillisecond);
-
-// ---- the floor -----------------------------------------------------------------
-
-// What one free neuron's step cannot do without, over arrays of the same
-// shape: the exponential of the EIF term and one deviate from the same polar
-// generator on the same rand(). The potential stays near rest so exp() sees
-// the arguments it sees in the simulation.
-void BM_FloorExpAndDeviate(benchmark::State& state)
-{
-    const int32_t Ntot = static_cast<int32_t>(state.range(0));
-    const int32_t Nt = static_cast<int32_t>(state.range(1));
+    const int32_t Ntot = c->Ntot;
+    const int32_t Nt = c->Nt;
+    const int32_t block = 256;
     std::vector<double> V(static_cast<size_t>(Ntot), kEL);
+    std::vector<double> g(static_cast<size_t>(block));
+    DeviateScratch scratch;
     GaussianSource<LibcUniform> source;
     for (auto _ : state) {
+        beginUniformSession(source.uniform);
         for (int32_t i = 0; i < Nt; ++i) {
-            for (int32_t l = 0; l < Ntot; ++l) {
-                const double e = std::exp((V[l] - kVT) / kDeltaT);
-                const double g = randn(source, 0.0, 1.0);
-                V[l] = kEL + (e + g);
+            for (int32_t l0 = 0; l0 < Ntot; l0 += block) {
+                const int32_t n = Ntot - l0 < block ? Ntot - l0 : block;
+                drawStandardDeviates(source, g.data(), n, scratch);
+                double* v = V.data() + l0;
+                if (withExp) {
+                    for (int32_t j = 0; j < n; ++j)
+                        v[j] = kEL + (std::exp((v[j] - kVT) / kDeltaT) + g[j]);
+                } else {
+                    for (int32_t j = 0; j < n; ++j)
+                        v[j] = kEL + g[j];
+                }
             }
         }
+        endUniformSession(source.uniform);
         benchmark::DoNotOptimize(V.data());
         benchmark::ClobberMemory();
     }
@@ -267,48 +322,9 @@ void BM_FloorExpAndDeviate(benchmark::State& state)
         benchmark::Counter(static_cast<double>(Ntot) * Nt,
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FloorExpAndDeviate)->Args({1000, 10000})->Unit(benchmark::kMillisecond);
 
-// The parts of the floor on their own: the deviate, exp(), and the bare
-// uniform integer from rand() (about 1.27 of them per deviate).
-void BM_FloorDeviateOnly(benchmark::State& state)
-{
-    const int32_t Ntot = static_cast<int32_t>(state.range(0));
-    const int32_t Nt = static_cast<int32_t>(state.range(1));
-    std::vector<double> V(static_cast<size_t>(Ntot), kEL);
-    GaussianSource<LibcUniform> source;
-    for (auto _ : state) {
-        for (int32_t i = 0; i < Nt; ++i)
-            for (int32_t l = 0; l < Ntot; ++l)
-                V[l] = kEL + randn(source, 0.0, 1.0);
-        benchmark::DoNotOptimize(V.data());
-        benchmark::ClobberMemory();
-    }
-    state.counters["sec_per_neuron_step"] =
-        benchmark::Counter(static_cast<double>(Ntot) * Nt,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_FloorDeviateOnly)->Args({1000, 10000})->Unit(benchmark::kMillisecond);
-
-void BM_FloorExpOnly(benchmark::State& state)
-{
-    const int32_t Ntot = static_cast<int32_t>(state.range(0));
-    const int32_t Nt = static_cast<int32_t>(state.range(1));
-    std::vector<double> V(static_cast<size_t>(Ntot), kEL);
-    for (auto _ : state) {
-        for (int32_t i = 0; i < Nt; ++i)
-            for (int32_t l = 0; l < Ntot; ++l)
-                V[l] = kEL + std::exp((V[l] - kVT) / kDeltaT);
-        benchmark::DoNotOptimize(V.data());
-        benchmark::ClobberMemory();
-    }
-    state.counters["sec_per_neuron_step"] =
-        benchmark::Counter(static_cast<double>(Ntot) * Nt,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_FloorExpOnly)->Args({1000, 10000})->Unit(benchmark::kMillisecond);
-
-void BM_FloorRandOnly(benchmark::State& state)
+// The bare word: rand() itself, and a word drawn inline in blocks.
+void BM_Word_rand(benchmark::State& state)
 {
     const int64_t draws = 10000000;
     for (auto _ : state) {
@@ -320,7 +336,59 @@ void BM_FloorRandOnly(benchmark::State& state)
     state.counters["sec_per_draw"] = benchmark::Counter(
         static_cast<double>(draws), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FloorRandOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Word_rand)->Unit(benchmark::kMillisecond);
+
+void BM_Word_inline(benchmark::State& state)
+{
+    const int64_t draws = 10000000;
+    const int32_t block = 512;
+    std::vector<int32_t> words(static_cast<size_t>(block));
+    LibcUniform uniform;
+    for (auto _ : state) {
+        beginUniformSession(uniform);
+        int32_t sum = 0;
+        for (int64_t k = 0; k < draws; k += block) {
+            drawUniformBlock(uniform, words.data(), block);
+            for (int32_t w : words)
+                sum ^= w;
+        }
+        endUniformSession(uniform);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["sec_per_draw"] = benchmark::Counter(
+        static_cast<double>(draws), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Word_inline)->Unit(benchmark::kMillisecond);
+
+const char* const kBuildNames[] = {"baseline", "avx2", "avx512"};
+
+int registerAll()
+{
+    for (const NetworkCase& c : kNetworks) {
+        const std::string name = c.name;
+        benchmark::RegisterBenchmark((name + "/today").c_str(), runToday, &c)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "/batched").c_str(), runBatched, &c, -1, 1)->Unit(benchmark::kMillisecond);
+        for (int b = 0; b < 3; ++b) {
+            benchmark::RegisterBenchmark((name + "/batched_" + kBuildNames[b]).c_str(), runBatched, &c, b, 1)
+                ->Unit(benchmark::kMillisecond);
+        }
+        // Wall time: the counter then shows the cost per neuron-step of the
+        // whole call, whatever the threads add up to.
+        for (int threads : {2, 4}) {
+            benchmark::RegisterBenchmark((name + "/batched_threads" + std::to_string(threads)).c_str(), runBatched, &c,
+                                         -1, threads)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+        if (!c.coupled) {
+            benchmark::RegisterBenchmark((name + "/floor").c_str(), runFloor, &c, true)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((name + "/floor_deviate_only").c_str(), runFloor, &c, false)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    return 0;
+}
+const int registered = registerAll();
 
 }  // namespace
 

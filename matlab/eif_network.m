@@ -3,7 +3,7 @@
 %       rates0, p0, J, taurise, tau_m, EL, vth, vre, tauref, wind, wpost, ...
 %       wval, pinds, spare, mu_vec, sigma_vec, DeltaT, VT, tauDelay, ...
 %       maxDelay, sigma_common, maxns)
-%   [...] = eif_network(..., maxns, 'Seed', s, 'Progress', true)
+%   [...] = eif_network(..., maxns, 'Seed', s, 'Progress', true, 'Threads', k)
 %
 %   Euler-Maruyama integration on a fixed step dt of Ntot EIF neurons in
 %   Npop populations, each neuron with its own white noise plus one white
@@ -108,6 +108,13 @@
 %                   estimate of the time left, and the spikes delivered so
 %                   far; then a last line when the run ends. The results are
 %                   the same bits as without it. Default false.
+%    'Threads', k   a whole number 1 .. 1024: the call may use k threads
+%                   (the calling one included) for its time steps. The
+%                   results, the rand() sequence after the call and the
+%                   cached deviate are the same bits for every k; only the
+%                   wall time differs. Worth it from some 10^4 neurons on,
+%                   on free cores; a run has at most one thread per 256
+%                   neurons. Default 1: the whole call on the calling thread.
 %
 %   OUTPUTS, all row vectors:
 %    rates  1 x Ntot, firing rate of each neuron (Hz): its spikes delivered
@@ -156,7 +163,12 @@
 %     the same noise. Pass a seed per worker or trial instead:
 %     eif_network(..., 'Seed', k) for trial k (eif_sweep does so), which
 %     also lets you repeat any one trial on its own. Calls must not overlap
-%     within one process.
+%     within one process. For speed a seedless call holds the library's
+%     rand state and draws from it directly, handing it back at the end so
+%     that the next rand() continues the sequence exactly; while a call
+%     runs, a rand() made by another thread of the process (C code of a MEX
+%     file, say) draws from a spare state instead and leaves the sequence
+%     alone.
 %   - Inputs 6, 8, 9, 10 are only size-checked and 21 is ignored.
 %   - The common noise of every neuron is scaled by tau_m(1), the first
 %     population's time constant, not by the neuron's own.
@@ -212,11 +224,13 @@
 %    eif_network:vtInit     "vT initialization failed": some neuron lies
 %                           in no population (pinds(end) <= Ntot-1, say).
 %    eif_network:unknownOption  an input after the 29th that is no option
-%                           name (Seed, Progress).
-%    eif_network:missingSeed, eif_network:missingProgress  the option's
-%                           name is the last input, with no value.
+%                           name (Seed, Progress, Threads).
+%    eif_network:missingSeed, eif_network:missingProgress,
+%    eif_network:missingThreads  the option's name is the last input, with
+%                           no value.
 %    eif_network:badSeed    the seed is not a whole number in 0 .. 2^32-1.
 %    eif_network:badProgress  Progress is not true or false (or 0 or 1).
+%    eif_network:badThreads  Threads is not a whole number in 1 .. 1024.
 %    eif_network:outOfMemory  the call's memory, summed before any of it is
 %                           taken (the outputs, as often as the host holds
 %                           them, the per-neuron state, the delay ring and

@@ -9,10 +9,11 @@ namespace {
 
 const char* const kPlugin = "eif_network";
 
-enum { OPT_SEED = 0, OPT_PROGRESS, OPT_COUNT };
+enum { OPT_SEED = 0, OPT_PROGRESS, OPT_THREADS, OPT_COUNT };
 const OptionSpec kNetworkOptions[OPT_COUNT] = {
     {"Seed", OptionKind::wholeNumber, 0.0, 4294967295.0},
     {"Progress", OptionKind::flag, 0.0, 1.0},
+    {"Threads", OptionKind::wholeNumber, 1.0, 1024.0},
 };
 static_assert(OPT_COUNT <= kMaxOptions, "more options than OptionValues holds");
 
@@ -112,13 +113,16 @@ NetworkOptions readNetworkOptions(int nrhs, const mxArray* const prhs[], int fir
     options.seeded = values.given[OPT_SEED];
     options.seed = static_cast<uint32_t>(values.value[OPT_SEED]);
     options.progress = values.value[OPT_PROGRESS] != 0.0;
+    options.threads = values.given[OPT_THREADS] ? static_cast<int32_t>(values.value[OPT_THREADS]) : 1;
     return options;
 }
 
-SimStatus runNetworkWithOptions(const NetworkOptions& options, const SimConfig& config,
+SimStatus runNetworkWithOptions(const NetworkOptions& options, const SimConfig& callConfig,
                                 const PopulationTable& populations, const SynapseTable& synapses,
                                 GaussianSource<LibcUniform>& shared, SimWorkspace& work, SimResult& result)
 {
+    SimConfig config = callConfig;
+    config.threads = options.threads;
     if (options.seeded) {
         GaussianSource<SeededUniform> own = seededSource(options.seed);
         return runOn(own, options.progress, config, populations, synapses, work, result);

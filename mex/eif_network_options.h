@@ -1,7 +1,7 @@
 // The options of eif_network after its 29 positional inputs, and the run they
 // ask for: the noise from the plug-in's shared generator or from a private
 // stream of the caller's seed; the steps in one go, or in pieces with a line
-// of progress every few seconds.
+// of progress every few seconds; on the calling thread, or on several.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@ struct NetworkOptions {
     bool seeded = false;  // 'Seed' given
     uint32_t seed = 0;    // 0 .. 2^32-1, as srand takes it
     bool progress = false;
+    int32_t threads = 1;  // 1 .. 1024; the bits do not depend on it
 };
 
 // Inputs first .. nrhs-1 as name-value pairs; refusals end the call (options.h).

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "rand_stream.h"
+
 // The GNU C library's rand() sequence (its additive feedback generator): the
 // plug-in's stream on platforms whose RAND_MAX is not 2147483647 (there the
 // polar method as written would reject every attempt), and the private stream
@@ -28,21 +30,85 @@ void glibcRandomSeed(GlibcRandom& g, uint32_t seed);
 
 // The plug-in's uniform stream: rand() itself where its range is the one the
 // polar method needs (its state is shared with every other caller of rand()),
-// else the built-in copy of the glibc sequence.
+// else the built-in copy of the glibc sequence. During a simulation the
+// library's state may be held here and drawn inline (rand_stream.h).
 struct LibcUniform {
 #if RAND_MAX != 2147483647
     GlibcRandom fallback;
+#else
+    RandBlockStream stream;
 #endif
 };
 inline int32_t nextUniform(LibcUniform& u)
 {
 #if RAND_MAX == 2147483647
-    (void)u;
-    return static_cast<int32_t>(rand());
+    if (u.stream.held) {
+        int32_t word;
+        drawRandWords(u.stream, &word, 1);
+        return word;
+    }
+    return randWordThroughLibrary(u.stream);
 #else
     return glibcRandomNext(u.fallback);
 #endif
 }
+
+// Uniforms in blocks, for the batched time step. A stream that can take back
+// words lets the step draw ahead and return what it did not use; any other
+// stream is drawn only as far as the step certainly needs. A session brackets
+// one simulation (for rand(): holding the library's state, see rand_stream.h).
+template <class Uniform>
+inline bool uniformHandsBack(const Uniform&)
+{
+    return false;
+}
+template <class Uniform>
+inline void drawUniformBlock(Uniform& u, int32_t* out, int32_t n)
+{
+    for (int32_t k = 0; k < n; ++k)
+        out[k] = nextUniform(u);
+}
+template <class Uniform>
+inline void handBackUniforms(Uniform&, int32_t)
+{
+}
+template <class Uniform>
+inline void beginUniformSession(Uniform&)
+{
+}
+template <class Uniform>
+inline void endUniformSession(Uniform&)
+{
+}
+
+#if RAND_MAX == 2147483647
+inline bool uniformHandsBack(const LibcUniform& u)
+{
+    return u.stream.held;
+}
+inline void drawUniformBlock(LibcUniform& u, int32_t* out, int32_t n)
+{
+    if (u.stream.held) {
+        drawRandWords(u.stream, out, n);
+        return;
+    }
+    for (int32_t k = 0; k < n; ++k)
+        out[k] = randWordThroughLibrary(u.stream);
+}
+inline void handBackUniforms(LibcUniform& u, int32_t n)
+{
+    handBackRandWords(u.stream, n);
+}
+inline void beginUniformSession(LibcUniform& u)
+{
+    takeLibraryRand(u.stream);
+}
+inline void endUniformSession(LibcUniform& u)
+{
+    if (u.stream.held)
+        giveBackLibraryRand(u.stream);
+}
+#endif
 
 template <class Uniform>
 struct GaussianSource {

@@ -2,39 +2,24 @@
 
 #include <cassert>
 #include <cmath>
+#include <exception>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "contract.h"
 #include "gaussian_source_impl.h"
 #include "int32_arith.h"
+#include "deviate_block.h"
 #include "seeded_uniform.h"
+#include "step_barrier.h"
+#include "vector_passes.h"
 
 namespace {
 
 constexpr double kRestPotential = -65.0;    // mV, every neuron at the start
 constexpr double kInitialLastSpike = -100.0;  // ms, as if a spike had come then
 constexpr double kLowerBound = -100.0;      // mV, floor of an updated potential
-
-// The EIF right-hand side times dt/tau_m, one rounding per operation in this
-// order; the currents are the values after this step's decay.
-inline double eifDrift(double V, double Ie, double Ii, int32_t p, double dt,
-                       const PopulationTable& populations)
-{
-    const double a = V - populations.EL[p];
-    const double b = (V - populations.VT[p]) / populations.DeltaT[p];
-    double s = std::exp(b) * populations.DeltaT[p];
-    s = s - a;
-    s = s + Ie;
-    s = s + Ii;
-    s = s + populations.mu_vec[p];
-    s = s * dt;
-    return s / populations.tau_m[p];
-}
-
-// Also maps NaN to the floor: the comparison is false for it.
-inline double boundBelow(double v)
-{
-    return v > kLowerBound ? v : kLowerBound;
-}
 
 // Slot in which a spike scheduled now falls due. Formed in 64 bits: equal to
 // the 32-bit (slot + delay) % L whenever that sum fits, and never overflowing.
@@ -171,39 +156,142 @@ SimStatus initNetworkState(const SimConfig& config, const PopulationTable& popul
     return SimStatus::ok;
 }
 
+namespace {
+
+// Neurons of one population handled together: their deviates are drawn in
+// one block, their exponentials in one loop, their update in straight loops.
+constexpr int32_t kChunk = 256;
+
+// Working arrays of one step, of fixed size: nothing grows with the number
+// of neurons or of steps.
+struct StepScratch {
+    int32_t freeList[kChunk];
+    unsigned char isFree[kChunk];
+    double deviates[kChunk];  // the free neurons' deviates, in order
+    double g[kChunk];         // each neuron's deviate (0 for a held one)
+    double e[kChunk];         // exponent, then its exponential
+    double updated[kChunk];   // the potential after the update
+    DeviateScratch polar;
+};
+
+// The update of a run of neurons l0 .. l0+n-1 (one population) whose free
+// neurons are listed in freeList/isFree, with their deviates in order. Every
+// neuron of the run goes through the straight loops; only the free ones take
+// an exponential, and only their potentials change.
+void updateFreeNeurons(NetworkState& state, int32_t l0, int32_t n, int32_t free, const int32_t* freeList,
+                       const unsigned char* isFree, const double* deviates, const MembraneConstants& k,
+                       StepScratch& s)
+{
+    double* V = state.V + l0;
+    eifExponents(V, n, k.VT, k.DeltaT, s.e);
+    if (free == n) {
+        for (int32_t j = 0; j < n; ++j)
+            s.e[j] = std::exp(s.e[j]);
+        membraneStep(V, state.Ie + l0, state.Ii + l0, s.e, deviates, n, k, V);
+        return;
+    }
+    for (int32_t j = 0; j < n; ++j)
+        s.g[j] = 0.0;
+    for (int32_t q = 0; q < free; ++q) {
+        const int32_t j = freeList[q];
+        s.e[j] = std::exp(s.e[j]);
+        s.g[j] = deviates[q];
+    }
+    membraneStep(V, state.Ie + l0, state.Ii + l0, s.e, s.g, n, k, s.updated);
+    keepWhereHeld(V, s.updated, isFree, n);
+}
+
+// One run of neurons l0 .. l0+n-1, all of population p, in one step.
+template <class Uniform>
+void updateChunk(NetworkState& state, int32_t l0, int32_t n, const MembraneConstants& k, double tauref,
+                 double t, GaussianSource<Uniform>& source, StepScratch& s)
+{
+    const int32_t free = listFreeNeurons(state.lastSpike + l0, n, tauref, t, s.freeList, s.isFree);
+    if (free == 0)
+        return;
+    drawStandardDeviates(source, s.deviates, free, s.polar);
+    updateFreeNeurons(state, l0, n, free, s.freeList, s.isFree, s.deviates, k, s);
+}
+
+MembraneConstants membraneConstants(const PopulationTable& populations, int32_t p, double dt, double sqrtDt,
+                                    double c)
+{
+    MembraneConstants k;
+    k.EL = populations.EL[p];
+    k.VT = populations.VT[p];
+    k.DeltaT = populations.DeltaT[p];
+    k.mu = populations.mu_vec[p];
+    k.tau_m = populations.tau_m[p];
+    k.sigma = populations.sigma_vec[p];
+    k.dt = dt;
+    k.sqrtDt = sqrtDt;
+    k.c = c;
+    k.lowerBound = kLowerBound;
+    return k;
+}
+
+// Both currents of neurons l0 .. l0+n-1 decay.
+void decayChunk(NetworkState& state, const PopulationTable& populations, int32_t l0, int32_t n, double dt)
+{
+    decayCurrents(state.Ie + l0, n, populations.taurise[0], dt);
+    // With a single time constant no population feeds Ii, which stays 0.
+    if (populations.tauriseCount >= 2)
+        decayCurrents(state.Ii + l0, n, populations.taurise[1], dt);
+}
+
+}  // namespace
+
+// The neurons go in runs of one population (at most kChunk long), in index
+// order, so the deviates keep their order: run by run, free neuron by free
+// neuron. Within a run, first both currents decay, then the free neurons are
+// listed, their deviates drawn, and they are updated.
+namespace {
+
+template <class Uniform>
+void updateMembranesWith(NetworkState& state, const SimConfig& config, const PopulationTable& populations,
+                         double t, double c, double sqrtDt, GaussianSource<Uniform>& source,
+                         StepScratch& scratch)
+{
+    for (int32_t l0 = 0; l0 < config.Ntot;) {
+        const int32_t p = state.pop[l0];
+        const int32_t n = runLength(state.pop + l0, config.Ntot - l0 < kChunk ? config.Ntot - l0 : kChunk);
+        decayChunk(state, populations, l0, n, config.dt);
+        const MembraneConstants k = membraneConstants(populations, p, config.dt, sqrtDt, c);
+        updateChunk(state, l0, n, k, populations.tauref[p], t, source, scratch);
+        l0 += n;
+    }
+}
+
+}  // namespace
+
 template <class Uniform>
 void updateMembranes(NetworkState& state, const SimConfig& config,
                      const PopulationTable& populations, double t, double c, double sqrtDt,
                      GaussianSource<Uniform>& source)
 {
-    const double dt = config.dt;
-    const double tauIe = populations.taurise[0];
-    // With a single time constant no population feeds Ii, which stays 0.
-    const bool hasIi = populations.tauriseCount >= 2;
-    const double tauIi = hasIi ? populations.taurise[1] : 0.0;
-    for (int32_t l = 0; l < config.Ntot; ++l) {
-        const int32_t p = state.pop[l];
-        state.Ie[l] = state.Ie[l] - (state.Ie[l] / tauIe) * dt;
-        if (hasIi)
-            state.Ii[l] = state.Ii[l] - (state.Ii[l] / tauIi) * dt;
-        if (!(t > state.lastSpike[l] + populations.tauref[p]))
-            continue;
-        const double drift = eifDrift(state.V[l], state.Ie[l], state.Ii[l], p, dt, populations);
-        const double g = randn(source, 0.0, 1.0);
-        const double noise = ((populations.sigma_vec[p] * g) * sqrtDt) / populations.tau_m[p];
-        const double v = ((drift + noise) + c) + state.V[l];
-        state.V[l] = boundBelow(v);
-    }
+    StepScratch scratch;
+    updateMembranesWith(state, config, populations, t, c, sqrtDt, source, scratch);
 }
 
-void spikePass(NetworkState& state, DelayRing& ring, SpikeRecord& record,
-               const SynapseTable& synapses, const PopulationTable& populations,
-               const SimConfig& config, double t, double tburnCut)
+namespace {
+
+// Whether the spike pass has anything to do for the run l0 .. l0+n-1 of
+// population p: a neuron above its threshold or a delivery due.
+bool spikeWorkIn(const NetworkState& state, const DelayRing& ring, const PopulationTable& populations,
+                 int32_t l0, int32_t n, int32_t p)
+{
+    return spikeWorkInRun(state.V + l0, populations.vth[p],
+                          ring.flags + static_cast<int64_t>(l0) * ring.L + ring.slot, ring.L, n);
+}
+
+// The spike pass over the run l0 .. l0+n-1 of population p, neuron by neuron.
+void spikePassOfRun(NetworkState& state, DelayRing& ring, SpikeRecord& record, const SynapseTable& synapses,
+                    const PopulationTable& populations, const SimConfig& config, double t, double tburnCut,
+                    int32_t l0, int32_t n, int32_t p)
 {
     const int32_t L = ring.L;
     const int32_t slot = ring.slot;
-    for (int32_t m = 0; m < config.Ntot; ++m) {
-        const int32_t p = state.pop[m];
+    for (int32_t m = l0; m < l0 + n; ++m) {
         int32_t* neuronFlags = ring.flags + static_cast<int64_t>(m) * L;  // the L slots of m
         if (record.ns < config.maxns && state.V[m] > populations.vth[p]) {
             state.V[m] = populations.vre[p];
@@ -213,6 +301,25 @@ void spikePass(NetworkState& state, DelayRing& ring, SpikeRecord& record,
             neuronFlags[slot] = 0;
             deliverSpike(state, record, synapses, populations, config, m, p, t, tburnCut);
         }
+    }
+}
+
+}  // namespace
+
+// Runs of one population in which no neuron lies above the threshold and
+// none has a delivery due are passed over whole; the others go neuron by
+// neuron, in index order. (What a run's neurons do in the pass changes no
+// other run's potentials or flags.)
+void spikePass(NetworkState& state, DelayRing& ring, SpikeRecord& record,
+               const SynapseTable& synapses, const PopulationTable& populations,
+               const SimConfig& config, double t, double tburnCut)
+{
+    for (int32_t l0 = 0; l0 < config.Ntot;) {
+        const int32_t n = runLength(state.pop + l0, config.Ntot - l0 < kChunk ? config.Ntot - l0 : kChunk);
+        const int32_t p = state.pop[l0];
+        if (spikeWorkIn(state, ring, populations, l0, n, p))
+            spikePassOfRun(state, ring, record, synapses, populations, config, t, tburnCut, l0, n, p);
+        l0 += n;
     }
 }
 
@@ -240,6 +347,7 @@ bool runSteps(const SimConfig& config, const PopulationTable& populations,
               const SynapseTable& synapses, GaussianSource<Uniform>& source,
               NetworkState& state, SimRun& run, SpikeRecord& record, int32_t lastStep)
 {
+    StepScratch scratch;
     const double sqrtDt = std::sqrt(config.dt);
     const double tburnCut = static_cast<double>(truncateToInt32(config.Tburn));
     DelayRing& ring = run.ring;
@@ -248,11 +356,12 @@ bool runSteps(const SimConfig& config, const PopulationTable& populations,
     for (int32_t i = run.stepsDone + 1;; ++i) {
         if (stopRequested(config))
             return false;
-        const double gc = randn(source, 0.0, 1.0);
+        double gc;
+        drawStandardDeviates(source, &gc, 1, scratch.polar);
         if (config.Ntot > 0) {
             const double t = static_cast<double>(i) * config.dt;
             const double c = ((gc * config.sigma_common) * sqrtDt) / populations.tau_m[0];
-            updateMembranes(state, config, populations, t, c, sqrtDt, source);
+            updateMembranesWith(state, config, populations, t, c, sqrtDt, source, scratch);
             spikePass(state, ring, record, synapses, populations, config, t, tburnCut);
         }
         advanceSlot(ring);
@@ -263,6 +372,281 @@ bool runSteps(const SimConfig& config, const PopulationTable& populations,
         }
         if (i == lastStep)
             return true;
+    }
+}
+
+// ---- the same steps on several threads ------------------------------------
+//
+// The bits are those of runSteps for any number of threads: every operation
+// on a neuron is the same, and everything whose order matters stays serial
+// on the calling thread. A step goes in four phases, the threads meeting at
+// a barrier after each:
+//   A (all threads, each its own runs of neurons): the currents decay and
+//     the free neurons are listed and counted;
+//   B (calling thread): the step's deviates are assigned in neuron order,
+//     the polar attempts drawn and tested in order, and the accepted pairs
+//     published; the common deviate and the cached one come from them;
+//   C (all threads): each run takes its deviates from the published pairs
+//     (log, sqrt and divisions done here, with the same operands), then
+//     exp and the update, and notes whether the spike pass has anything to
+//     do in it;
+//   D (calling thread): the spike pass in neuron order over the runs that
+//     have, the slot advance, the stop tests.
+// No thread but the calling one touches the stream or the host.
+
+struct ParallelStep {
+    int32_t threads = 1;
+    std::vector<int32_t> runStart;         // runs of one population, at most kChunk long; one past the last
+    std::vector<int32_t> firstRunOf;       // thread w works on runs firstRunOf[w] .. firstRunOf[w+1]-1
+    std::vector<int32_t> freeCount;        // per run
+    std::vector<int64_t> firstDeviate;     // per run: index of its first deviate among the step's new ones
+    std::vector<int32_t> freeList;         // per neuron: offsets within its run
+    std::vector<unsigned char> isFree;     // per neuron
+    std::vector<double> U1, U2, W;         // the step's accepted attempts, in order
+    std::vector<unsigned char> spikeWork;  // per run: the spike pass has something to do
+    std::vector<StepScratch> scratch;      // per thread
+    double t = 0.0;
+    double c = 0.0;
+    bool quit = false;
+    StepBarrier barrier;
+};
+
+void setUpParallelStep(const SimConfig& config, const NetworkState& state, int32_t threads, ParallelStep& ps)
+{
+    ps.runStart.clear();
+    for (int32_t l0 = 0; l0 < config.Ntot;) {
+        ps.runStart.push_back(l0);
+        l0 += runLength(state.pop + l0, config.Ntot - l0 < kChunk ? config.Ntot - l0 : kChunk);
+    }
+    const int32_t runs = static_cast<int32_t>(ps.runStart.size());
+    ps.runStart.push_back(config.Ntot);
+    ps.threads = threads < runs ? threads : runs;
+    // Contiguous runs, about Ntot/threads neurons per thread.
+    ps.firstRunOf.assign(static_cast<size_t>(ps.threads) + 1, runs);
+    ps.firstRunOf[0] = 0;
+    int32_t w = 1;
+    for (int32_t r = 0; r < runs && w < ps.threads; ++r) {
+        if (static_cast<int64_t>(ps.runStart[r]) * ps.threads >= static_cast<int64_t>(w) * config.Ntot)
+            ps.firstRunOf[w++] = r;
+    }
+    ps.freeCount.assign(static_cast<size_t>(runs), 0);
+    ps.spikeWork.assign(static_cast<size_t>(runs), 0);
+    ps.firstDeviate.assign(static_cast<size_t>(runs), 0);
+    ps.freeList.assign(static_cast<size_t>(config.Ntot), 0);
+    ps.isFree.assign(static_cast<size_t>(config.Ntot), 0);
+    const size_t pairs = static_cast<size_t>(config.Ntot) / 2 + 2;
+    ps.U1.assign(pairs, 0.0);
+    ps.U2.assign(pairs, 0.0);
+    ps.W.assign(pairs, 0.0);
+    ps.scratch.resize(static_cast<size_t>(ps.threads));
+    ps.barrier.parties = ps.threads;
+}
+
+// Phase A for thread w.
+void listFreeOfThread(NetworkState& state, const SimConfig& config, const PopulationTable& populations,
+                      ParallelStep& ps, int32_t w)
+{
+    for (int32_t r = ps.firstRunOf[w]; r < ps.firstRunOf[w + 1]; ++r) {
+        const int32_t l0 = ps.runStart[r];
+        const int32_t n = ps.runStart[r + 1] - l0;
+        decayChunk(state, populations, l0, n, config.dt);
+        const int32_t p = state.pop[l0];
+        ps.freeCount[r] = listFreeNeurons(state.lastSpike + l0, n, populations.tauref[p], ps.t,
+                                          ps.freeList.data() + l0, ps.isFree.data() + l0);
+    }
+}
+
+// mult of each of n accepted attempts, as randn forms it.
+void multipliersOf(const double* W, int32_t n, DeviateScratch& s)
+{
+    for (int32_t q = 0; q < n; ++q)
+        s.logW[q] = std::log(W[q]);
+    polarMultipliers(W, s.logW, n, s.mult);
+}
+
+// Phase C for thread w: each run's deviates from the published pairs, then
+// its update.
+void updateOfThread(NetworkState& state, const SimConfig& config, const PopulationTable& populations,
+                    double sqrtDt, const DelayRing& ring, ParallelStep& ps, int32_t w)
+{
+    StepScratch& s = ps.scratch[static_cast<size_t>(w)];
+    for (int32_t r = ps.firstRunOf[w]; r < ps.firstRunOf[w + 1]; ++r) {
+        const int32_t free = ps.freeCount[r];
+        const int32_t l0 = ps.runStart[r];
+        const int32_t n = ps.runStart[r + 1] - l0;
+        if (free == 0) {
+            ps.spikeWork[r] = spikeWorkIn(state, ring, populations, l0, n, state.pop[l0]);
+            continue;
+        }
+        // Deviate d of the step's new ones is half d % 2 of pair d / 2.
+        const int64_t first = ps.firstDeviate[r];
+        const int64_t firstPair = first / 2;
+        const int32_t pairs = static_cast<int32_t>((first + free - 1) / 2 - firstPair + 1);
+        multipliersOf(ps.W.data() + firstPair, pairs, s.polar);
+        for (int32_t q = 0; q < pairs; ++q)
+            s.polar.accepted[q] = q;
+        polarPairs(ps.U1.data() + firstPair, ps.U2.data() + firstPair, s.polar.accepted, s.polar.mult, pairs,
+                   s.polar.pairs);
+        const double* deviates = s.polar.pairs + (first - 2 * firstPair);
+        const int32_t p = state.pop[l0];
+        const MembraneConstants k = membraneConstants(populations, p, config.dt, sqrtDt, ps.c);
+        updateFreeNeurons(state, l0, n, free, ps.freeList.data() + l0, ps.isFree.data() + l0, deviates, k, s);
+        ps.spikeWork[r] = spikeWorkIn(state, ring, populations, l0, n, p);
+    }
+}
+
+// Phase D: the spike pass over the runs that have something to do.
+void spikePassOverRuns(NetworkState& state, DelayRing& ring, SpikeRecord& record, const SynapseTable& synapses,
+                       const PopulationTable& populations, const SimConfig& config, double tburnCut,
+                       const ParallelStep& ps)
+{
+    const int32_t runs = static_cast<int32_t>(ps.spikeWork.size());
+    for (int32_t r = 0; r < runs; ++r) {
+        if (!ps.spikeWork[r])
+            continue;
+        const int32_t l0 = ps.runStart[r];
+        spikePassOfRun(state, ring, record, synapses, populations, config, ps.t, tburnCut, l0,
+                       ps.runStart[r + 1] - l0, state.pop[l0]);
+    }
+}
+
+// Accepted attempts 0 .. count-1 of the step into U1, U2, W, drawn exactly as
+// the serial step draws them.
+template <class Uniform>
+void drawAcceptedPairs(GaussianSource<Uniform>& source, int64_t count, ParallelStep& ps, DeviateScratch& s)
+{
+    const bool ahead = uniformHandsBack(source.uniform);
+    int64_t have = 0;
+    while (have < count) {
+        const int64_t remaining = count - have;
+        const int32_t block = attemptsFor(remaining, ahead);
+        drawUniformBlock(source.uniform, s.words, 2 * block);
+        polarCandidates(s.words, block, s.U1, s.U2, s.W);
+        const int32_t accepted = listAccepted(s.W, block, s.accepted);
+        const int32_t use = accepted < remaining ? accepted : static_cast<int32_t>(remaining);
+        for (int32_t q = 0; q < use; ++q) {
+            const int32_t a = s.accepted[q];
+            ps.U1[static_cast<size_t>(have + q)] = s.U1[a];
+            ps.U2[static_cast<size_t>(have + q)] = s.U2[a];
+            ps.W[static_cast<size_t>(have + q)] = s.W[a];
+        }
+        have += use;
+        if (have == count && ahead)
+            handBackUniforms(source.uniform, 2 * (block - (s.accepted[use - 1] + 1)));
+    }
+}
+
+// Phase B: the step's 1 + F deviates in serial order, as randn would hand
+// them out; returns the common one.
+template <class Uniform>
+double assignDeviates(GaussianSource<Uniform>& source, ParallelStep& ps)
+{
+    const bool cached = source.call == 1;
+    // New deviates: the common one unless it is the cached one, then the
+    // free neurons' in neuron order.
+    int64_t next = cached ? 0 : 1;
+    for (size_t r = 0; r < ps.freeCount.size(); ++r) {
+        ps.firstDeviate[r] = next;
+        next += ps.freeCount[r];
+    }
+    const int64_t pairs = (next + 1) / 2;
+    DeviateScratch& s = ps.scratch[0].polar;
+    drawAcceptedPairs(source, pairs, ps, s);
+    double gc;
+    if (cached) {
+        source.call = 0;
+        gc = source.X2 * 1.0 + 0.0;
+    } else {
+        multipliersOf(ps.W.data(), 1, s);
+        gc = (ps.U1[0] * s.mult[0]) * 1.0 + 0.0;
+    }
+    if (pairs > 0) {
+        // X2 holds the last pair's second half, as randn leaves it; it waits
+        // for the next request when the step did not use it.
+        multipliersOf(ps.W.data() + (pairs - 1), 1, s);
+        source.X2 = ps.U2[static_cast<size_t>(pairs - 1)] * s.mult[0];
+        if (next % 2 == 1)
+            source.call = 1;
+    }
+    return gc;
+}
+
+void workOnSteps(NetworkState& state, const SimConfig& config, const PopulationTable& populations,
+                 double sqrtDt, const DelayRing& ring, ParallelStep& ps, int32_t w)
+{
+    for (;;) {
+        arriveAndWait(ps.barrier);  // a step begins, or the run ends
+        if (ps.quit)
+            return;
+        listFreeOfThread(state, config, populations, ps, w);
+        arriveAndWait(ps.barrier);
+        arriveAndWait(ps.barrier);  // the deviates are assigned
+        updateOfThread(state, config, populations, sqrtDt, ring, ps, w);
+        arriveAndWait(ps.barrier);
+    }
+}
+
+// runSteps on config.threads threads (Ntot > 0). Returns false when the host
+// asked to stop, as runSteps; throws only before the first step, when the
+// memory or the threads cannot be had.
+template <class Uniform>
+bool runStepsInParallel(const SimConfig& config, const PopulationTable& populations,
+                        const SynapseTable& synapses, GaussianSource<Uniform>& source, NetworkState& state,
+                        SimRun& run, SpikeRecord& record, int32_t lastStep)
+{
+    ParallelStep ps;
+    setUpParallelStep(config, state, config.threads, ps);
+    const double sqrtDt = std::sqrt(config.dt);
+    const double tburnCut = static_cast<double>(truncateToInt32(config.Tburn));
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<size_t>(ps.threads - 1));
+    auto endWorkers = [&] {
+        ps.quit = true;
+        arriveAndWait(ps.barrier);
+        for (std::thread& worker : workers)
+            worker.join();
+    };
+    try {
+        for (int32_t w = 1; w < ps.threads; ++w)
+            workers.emplace_back(workOnSteps, std::ref(state), std::cref(config), std::cref(populations), sqrtDt,
+                                 std::cref(run.ring), std::ref(ps), w);
+    } catch (...) {
+        // The threads that never started will not arrive: count them in.
+        ps.quit = true;
+        for (int32_t w = static_cast<int32_t>(workers.size()) + 1; w < ps.threads; ++w)
+            arriveInPlaceOf(ps.barrier);
+        arriveAndWait(ps.barrier);
+        for (std::thread& worker : workers)
+            worker.join();
+        throw;
+    }
+    DelayRing& ring = run.ring;
+    for (int32_t i = run.stepsDone + 1;; ++i) {
+        if (stopRequested(config)) {
+            endWorkers();
+            return false;
+        }
+        ps.t = static_cast<double>(i) * config.dt;
+        arriveAndWait(ps.barrier);
+        listFreeOfThread(state, config, populations, ps, 0);
+        arriveAndWait(ps.barrier);
+        const double gc = assignDeviates(source, ps);
+        ps.c = ((gc * config.sigma_common) * sqrtDt) / populations.tau_m[0];
+        arriveAndWait(ps.barrier);
+        updateOfThread(state, config, populations, sqrtDt, ring, ps, 0);
+        arriveAndWait(ps.barrier);
+        spikePassOverRuns(state, ring, record, synapses, populations, config, tburnCut, ps);
+        advanceSlot(ring);
+        run.stepsDone = i;
+        if (record.ns >= config.maxns || i == config.Nt) {
+            run.over = true;
+            endWorkers();
+            return true;
+        }
+        if (i == lastStep) {
+            endWorkers();
+            return true;
+        }
     }
 }
 
@@ -299,9 +683,23 @@ SimStatus continueNetworkRun(const SimConfig& config, const PopulationTable& pop
 {
     if (run.over || lastStep <= run.stepsDone)
         return SimStatus::ok;
-    if (!runSteps(config, populations, synapses, source, work.state, run, result.record, lastStep))
-        return SimStatus::interrupted;
-    return SimStatus::ok;
+    // Each piece holds the stream (rand()'s state, for the plug-in's source)
+    // only while it runs: between pieces the host may draw itself.
+    beginUniformSession(source.uniform);
+    bool completed = false;
+    bool inParallel = config.threads > 1 && config.Ntot > 0;
+    if (inParallel) {
+        try {
+            completed = runStepsInParallel(config, populations, synapses, source, work.state, run, result.record,
+                                           lastStep);
+        } catch (const std::exception&) {
+            inParallel = false;  // no memory or no threads: the same steps on this thread
+        }
+    }
+    if (!inParallel)
+        completed = runSteps(config, populations, synapses, source, work.state, run, result.record, lastStep);
+    endUniformSession(source.uniform);
+    return completed ? SimStatus::ok : SimStatus::interrupted;
 }
 
 void endNetworkRun(const SimConfig& config, const SimWorkspace& work, SimResult& result)

@@ -3,7 +3,10 @@
 //
 // Plain records over flat arrays. The caller owns every array (the plug-in
 // takes them from the host's allocator, tests from std::vector); the core
-// allocates nothing and never touches the host.
+// never touches the host. It allocates nothing on one thread; a run on
+// several (SimConfig::threads) takes, per piece of the run, its threads and
+// about 17 bytes per neuron of step lists, and falls back to one thread when
+// it cannot have them.
 // Units: times in ms, voltages in mV, rates in spikes/s.
 #pragma once
 
@@ -27,6 +30,9 @@ struct SimConfig {
     // interrupts (Ctrl-C); read once per step. None: the run always goes to
     // its end.
     const volatile std::sig_atomic_t* stopRequest = nullptr;
+    // Threads a run may use, the calling one included; the results are the
+    // same bits for every count.
+    int32_t threads = 1;
 };
 
 // Per-population parameters (read-only), each array of Npop entries unless said.

@@ -760,9 +760,13 @@ TEST_F(EifNetwork, TrailingInputsAreReadAsOptions)
     std::vector<Array> extra = inputsOf(v);
     extra.push_back(host::doubleScalar(0));
     cases.push_back({std::move(extra), "eif_network:unknownOption",
-                     "input 29 must be the name of an option (Seed, Progress); it is 0"});
-    cases.push_back({withOption(inputsOf(v), "Threads", host::doubleScalar(2)), "eif_network:unknownOption",
-                     "input 29: unknown option 'Threads'; the options are Seed, Progress"});
+                     "input 29 must be the name of an option (Seed, Progress, Threads); it is 0"});
+    cases.push_back({withOption(inputsOf(v), "Thread", host::doubleScalar(2)), "eif_network:unknownOption",
+                     "input 29: unknown option 'Thread'; the options are Seed, Progress, Threads"});
+    cases.push_back({withOption(inputsOf(v), "Threads", host::doubleScalar(0)), "eif_network:badThreads",
+                     "option Threads (input 30) must be a whole number in 1 .. 1024; it is 0"});
+    cases.push_back({withOption(inputsOf(v), "Threads", host::doubleScalar(2.5)), "eif_network:badThreads",
+                     "option Threads (input 30) must be a whole number in 1 .. 1024; it is 2.5"});
     cases.push_back({withSeed(v, -1), "eif_network:badSeed",
                      "option Seed (input 30) must be a whole number in 0 .. 4294967295; it is -1"});
     cases.push_back({withSeed(v, 4294967296.0), "eif_network:badSeed",

@@ -11,3 +11,4 @@ template void updateMembranes<ScriptedUniform>(NetworkState&, const SimConfig&,
                                                const PopulationTable&, double, double, double,
                                                GaussianSource<ScriptedUniform>&);
 EIF_NETWORK_RUN_INSTANCES(ScriptedUniform)
+EIF_NETWORK_RUN_INSTANCES(CountingUniform)

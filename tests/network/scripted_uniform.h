@@ -23,3 +23,27 @@ inline int32_t nextUniform(ScriptedUniform& u)
     ++u.draws;
     return value;
 }
+
+// It can take words back, so the batched step may draw ahead.
+inline bool uniformHandsBack(const ScriptedUniform&)
+{
+    return true;
+}
+inline void handBackUniforms(ScriptedUniform& u, int32_t n)
+{
+    u.position = static_cast<int32_t>(((static_cast<int64_t>(u.position) - n) % u.length + u.length) % u.length);
+    u.draws -= n;
+}
+
+// A stream that cannot take words back (the step then draws no further than
+// it needs): the library's default rand() sequence from the built-in
+// replica, with a count of every draw.
+struct CountingUniform {
+    GlibcRandom random;
+    int64_t draws = 0;
+};
+inline int32_t nextUniform(CountingUniform& u)
+{
+    ++u.draws;
+    return glibcRandomNext(u.random);
+}

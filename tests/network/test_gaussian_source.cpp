@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "gaussian_source.h"
@@ -214,6 +215,32 @@ TEST(SeededUniform, GivesTheDeviatesOfRandAfterSrand)
         EXPECT_EQ(seeded.call, reference.call);
         EXPECT_EQ(seeded.X2, reference.X2);
     }
+}
+
+// Words handed back to a seeded stream come out again, and the words after
+// them are rand()'s, for hand-backs across the ring's wrap and of every size
+// the batched step uses.
+TEST(SeededUniform, HandedBackWordsComeOutAgain)
+{
+    srand(11);
+    std::vector<int32_t> expected(4000);
+    for (int32_t& w : expected)
+        w = static_cast<int32_t>(rand());
+    SeededUniform u = seededSource(11).uniform;
+    ASSERT_TRUE(uniformHandsBack(u));
+    size_t next = 0;  // index in expected of the stream's next word
+    const int32_t draws[] = {1, 31, 7, 300, 64, 512, 2, 95};
+    const int32_t backs[] = {0, 31, 3, 299, 1, 512, 2, 30};
+    for (size_t k = 0; k < std::size(draws); ++k) {
+        std::vector<int32_t> block(static_cast<size_t>(draws[k]));
+        drawUniformBlock(u, block.data(), draws[k]);
+        for (int32_t j = 0; j < draws[k]; ++j)
+            ASSERT_EQ(block[static_cast<size_t>(j)], expected[next + static_cast<size_t>(j)]) << "block " << k;
+        handBackUniforms(u, backs[k]);
+        next += static_cast<size_t>(draws[k] - backs[k]);
+    }
+    for (int j = 0; j < 100; ++j)
+        ASSERT_EQ(nextUniform(u), expected[next + static_cast<size_t>(j)]);
 }
 
 TEST(LibcUniform, DrawsFromRandItself)

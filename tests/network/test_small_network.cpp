@@ -5,12 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <cmath>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "net_fixture.h"
+#include "vector_passes.h"
 
 namespace {
 
@@ -53,7 +60,7 @@ Expected simulateByHand(const NetFixture& net, const std::vector<int32_t>& scrip
 
     for (int i = 1; i <= cfg.Nt; ++i) {
         const double t = i * cfg.dt;
-        const double c = ((g[next++] * cfg.sigma_common) * sqrtDt) / net.tau_m[0];
+        const double c = ((g.at(next++) * cfg.sigma_common) * sqrtDt) / net.tau_m[0];
         for (int l = 0; l < n; ++l) {
             const int p = popOf[l];
             e.Ie[l] = e.Ie[l] - (e.Ie[l] / net.taurise[0]) * cfg.dt;
@@ -66,7 +73,7 @@ Expected simulateByHand(const NetFixture& net, const std::vector<int32_t>& scrip
             rhs = rhs + e.Ii[l];
             rhs = rhs + net.mu[p];
             const double drift = (rhs * cfg.dt) / net.tau_m[p];
-            const double noise = ((net.sigma[p] * g[next++]) * sqrtDt) / net.tau_m[p];
+            const double noise = ((net.sigma[p] * g.at(next++)) * sqrtDt) / net.tau_m[p];
             const double v = ((drift + noise) + c) + e.V[l];
             e.V[l] = (v > -100.0) ? v : -100.0;  // NaN too
         }
@@ -110,98 +117,412 @@ struct NetworkCase {
     double sigma;
     bool unitScale;  // potentials of order 1 after the first reset, where the
                      // grouping of every sum shows in the result
+    int32_t nE = 2;  // population sizes; large enough, whole vectors of
+    int32_t nI = 1;  // neurons go through the update at once
+    int32_t Nt = 600;
+    double DeltaT = 0.0;  // 0: that of the scale (2 or 0.5)
     bool oddValues = false;  // DeltaT, tau_m and taurise that are not powers of two,
                              // so that a reciprocal in place of a division shows
 };
 
-TEST(SmallNetwork, WholeRunMatchesAStepByStepCalculation)
+const std::vector<int32_t>& smallNetworkScript()
 {
-    const std::vector<NetworkCase> cases = {
+    static const std::vector<int32_t> script = {1395864371, 1932735283, 536870912, 1181116006,
+                                                2000000000, 1000000000, 300000000, 1500000000,
+                                                1234567890, 987654321};
+    return script;
+}
+
+// A longer script for the larger networks, so their deviates do not repeat
+// within a step: a plain congruential sequence.
+const std::vector<int32_t>& longScript()
+{
+    static const std::vector<int32_t> script = [] {
+        std::vector<int32_t> values;
+        uint32_t x = 2463534242u;
+        for (int k = 0; k < 4099; ++k) {
+            x = x * 1103515245u + 12345u;
+            values.push_back(static_cast<int32_t>(x & 0x7fffffffu));
+        }
+        return values;
+    }();
+    return script;
+}
+
+// Integers of the script that the first n deviates of a fresh source use.
+int64_t wordsForDeviates(const std::vector<int32_t>& script, size_t n)
+{
+    int64_t words = 0;
+    size_t deviates = 0;
+    auto uniform = [&]() {
+        const double r = static_cast<double>(script[static_cast<size_t>(words) % script.size()]);
+        ++words;
+        return (r / 2147483647.0) * 2 - 1.0;
+    };
+    while (deviates < n) {
+        const double u1 = uniform();
+        const double u2 = uniform();
+        const double w = u1 * u1 + u2 * u2;
+        if (!(w >= 1.0 || w == 0.0))
+            deviates += 2;
+    }
+    return words;
+}
+
+using Targets = std::vector<std::vector<std::pair<int32_t, double>>>;
+
+// Three neurons by hand, or in larger networks each neuron excites or
+// inhibits its next and its seventh neighbour.
+Targets networkTargets(int32_t nE, int32_t nI)
+{
+    if (nE == 2 && nI == 1)
+        return {{{2, 4.0}, {1, 1.5}}, {{2, 2.5}}, {{0, -3.0}, {1, -2.0}}};
+    const int32_t n = nE + nI;
+    Targets targets(static_cast<size_t>(n));
+    for (int32_t m = 0; m < n; ++m) {
+        const double w = m < nE ? 2.5 : -3.0;
+        targets[m] = {{(m + 1) % n, w}, {(m + 7) % n, 0.5 * w}};
+    }
+    return targets;
+}
+
+const std::vector<int32_t>& scriptFor(const NetworkCase& c)
+{
+    return c.nE + c.nI > 3 ? longScript() : smallNetworkScript();
+}
+
+// Excitatory and inhibitory neurons, coupled, 600 steps of 0.1 ms.
+void buildSmallNetwork(const NetworkCase& c, NetFixture& net)
+{
+    PopulationParams excitatory;
+    excitatory.taurise = 3.0;
+    excitatory.tau_m = 10.0;
+    excitatory.EL = -65.0;
+    excitatory.VT = -50.0;
+    excitatory.DeltaT = 2.0;
+    excitatory.vth = -30.0;
+    excitatory.vre = -70.0;
+    excitatory.tauref = 1.5;
+    excitatory.mu = 30.0;
+    excitatory.sigma = c.sigma;
+    excitatory.tauDelay = 0;
+    if (c.unitScale) {
+        excitatory.tau_m = 2.0;
+        excitatory.EL = 0.0;
+        excitatory.VT = 1.0;
+        excitatory.DeltaT = 0.5;
+        excitatory.vth = 3.0;
+        excitatory.vre = 0.25;
+        excitatory.mu = 1.5;
+    }
+    if (c.DeltaT != 0.0)
+        excitatory.DeltaT = c.DeltaT;
+    if (c.oddValues) {
+        excitatory.DeltaT = 1.7;
+        excitatory.tau_m = 10.7;
+        excitatory.taurise = 3.3;
+    }
+    PopulationParams inhibitory = excitatory;
+    inhibitory.taurise = c.oddValues ? 5.9 : 5.0;
+    inhibitory.tau_m = c.oddValues ? 7.9 : 8.0;
+    inhibitory.DeltaT = c.oddValues ? 1.3 : excitatory.DeltaT;
+    inhibitory.mu = c.unitScale ? 1.25 : 25.0;
+    inhibitory.tauDelay = 2;
+    net.addPopulation(excitatory, c.nE);
+    net.addPopulation(inhibitory, c.nI);
+    net.setSynapses(networkTargets(c.nE, c.nI));
+    net.config.dt = 0.1;
+    net.config.Nt = c.Nt;
+    net.config.T = 60.0;
+    net.config.Tburn = 10.5;
+    net.config.maxDelay = 3;
+    net.config.sigma_common = c.sigmaCommon;
+    net.config.maxns = c.maxns;
+}
+
+const std::vector<NetworkCase>& smallNetworkCases()
+{
+    static const std::vector<NetworkCase> cases = {
         {"noisy, room to spare", 1000, 2.0, 3.0, false},
         {"noise off", 1000, 0.0, 0.0, false},
         {"stops on a full record", 4, 2.0, 3.0, false},
         {"noisy, potentials of order 1", 1000, 0.3, 0.7, true},
-        {"noisy, values that are not powers of two", 1000, 2.0, 3.0, false, true},
+        {"noisy, values that are not powers of two", 1000, 2.0, 3.0, false, 2, 1, 600, 0.0, true},
+        {"61 and 19 neurons, potentials of order 1", 100000, 0.3, 0.7, true, 61, 19, 200, 0.37},
     };
-    const std::vector<int32_t> script = {1395864371, 1932735283, 536870912, 1181116006,
-                                         2000000000, 1000000000, 300000000, 1500000000,
-                                         1234567890, 987654321};
-    const std::vector<std::vector<std::pair<int32_t, double>>> targets = {
-        {{2, 4.0}, {1, 1.5}}, {{2, 2.5}}, {{0, -3.0}, {1, -2.0}}};
+    return cases;
+}
+
+void expectStepByStepAgreement(const NetworkCase& c)
+{
+    SCOPED_TRACE(c.what);
+    const std::vector<int32_t>& script = scriptFor(c);
+    NetFixture net;
+    buildSmallNetwork(c, net);
+
+    const Expected e = simulateByHand(net, script, networkTargets(c.nE, c.nI));
+    auto source = scriptedSource(script);
+    ASSERT_EQ(net.run(source), SimStatus::ok);
+
+    ASSERT_GE(e.ns, 4) << "the network should spike";
+    EXPECT_EQ(net.result.record.ns, e.ns);
+    EXPECT_EQ(net.result.capacityReached, e.ns >= c.maxns);
+    EXPECT_EQ(net.times, e.times);
+    EXPECT_EQ(net.ids, e.ids);
+    EXPECT_EQ(net.V, e.V);
+    EXPECT_EQ(net.Ie, e.Ie);
+    EXPECT_EQ(net.Ii, e.Ii);
+    EXPECT_EQ(net.lastSpike, e.lastSpike);
+    EXPECT_EQ(net.count, e.count);
+    EXPECT_EQ(net.rates, e.rates);
+    // Integers drawn: those of the pairs that gave the deviates, rejected
+    // attempts included; an odd count leaves a deviate cached.
+    EXPECT_EQ(source.uniform.draws, wordsForDeviates(script, e.deviates));
+    EXPECT_EQ(source.call, static_cast<int32_t>(e.deviates % 2));
+    // X2 holds the second half of the last pair generated, used or not.
+    const size_t pairs = (e.deviates + 1) / 2;
+    ASSERT_GT(pairs, 0u);
+    EXPECT_EQ(source.X2, referenceDeviates(script, 2 * pairs)[2 * pairs - 1]);
+
+    // A difference of one rounding in a step is damped by the leak and
+    // may be gone by the end, so shorter runs are compared step by step.
+    for (size_t k = 1; k <= e.stepV.size(); ++k) {
+        net.config.Nt = static_cast<int32_t>(k);
+        auto shortSource = scriptedSource(script);
+        ASSERT_EQ(net.run(shortSource), SimStatus::ok);
+        ASSERT_EQ(net.V, e.stepV[k - 1]) << "after step " << k;
+        ASSERT_EQ(net.Ie, e.stepIe[k - 1]) << "after step " << k;
+        ASSERT_EQ(net.Ii, e.stepIi[k - 1]) << "after step " << k;
+    }
+}
+
+TEST(SmallNetwork, WholeRunMatchesAStepByStepCalculation)
+{
+    for (const NetworkCase& c : smallNetworkCases())
+        expectStepByStepAgreement(c);
+}
+
+// Runs check() in every build of the vector passes the processor runs,
+// forced in turn, then goes back to the build it had.
+template <class Check>
+void inEveryVectorBuild(Check check)
+{
+    const VectorBuild before = activeVectorBuild();
+    int ran = 0;
+    for (VectorBuild build : {VectorBuild::baseline, VectorBuild::avx2, VectorBuild::avx512}) {
+        SCOPED_TRACE(vectorBuildName(build));
+        if (!selectVectorBuild(build)) {
+            std::printf("skipped: this processor does not run the %s build\n", vectorBuildName(build));
+            continue;
+        }
+        ++ran;
+        check();
+    }
+    ASSERT_TRUE(selectVectorBuild(before));
+    EXPECT_GE(ran, 1);
+}
+
+TEST(SmallNetwork, EveryVectorBuildMatchesTheStepByStepCalculation)
+{
+    inEveryVectorBuild([] {
+        for (const NetworkCase& c : smallNetworkCases())
+            expectStepByStepAgreement(c);
+    });
+}
+
+// Neurons on a knife edge: without noise every neuron of a population runs
+// away the same way once past its soft threshold, and the thresholds sit at
+// the potential the calculation by hand gives at a step K of the climb (two
+// slope factors above VT, where the exponential weighs most), or one ulp
+// below it. So the neurons of the second kind spike first in step K and
+// those of the first in step K+1; a potential one ulp off in any step up to
+// K moves one kind's first spike. Parameters are not powers of two, so that
+// a regrouped operation shows.
+TEST(SmallNetwork, ThresholdsOneUlpApartOnTheClimb)
+{
+    // Potentials of order 1 at the edge and dt a good part of tau_m, so that
+    // a change of one rounding in the drift is not lost in the sum with V.
+    struct Cell {
+        double DeltaT, tau_m, mu, VT;
+    };
+    const Cell cells[] = {{0.37, 0.23, 1.9, 1.3}, {0.61, 0.31, 2.6, 1.7}, {0.29, 0.19, 1.6, 1.1}};
+    const size_t populations = 2 * std::size(cells);
+    const int32_t perPopulation = 37;  // whole vectors and a tail
+    const double dt = 0.07;
+
+    auto build = [&](NetFixture& net, const std::vector<double>& thresholds, int32_t steps) {
+        for (size_t q = 0; q < populations; ++q) {
+            const Cell& cell = cells[q / 2];
+            PopulationParams p;
+            p.taurise = 3.3;
+            p.tau_m = cell.tau_m;
+            p.EL = 0.0;
+            p.VT = cell.VT;
+            p.DeltaT = cell.DeltaT;
+            p.mu = cell.mu;
+            p.sigma = 0.0;
+            p.tauref = 1.3;
+            p.vre = -0.7;
+            p.vth = thresholds.empty() ? 1e300 : thresholds[q];
+            net.addPopulation(p, perPopulation);
+        }
+        net.setSynapses(Targets(static_cast<size_t>(net.config.Ntot)));
+        net.config.dt = dt;
+        net.config.Nt = steps;
+        net.config.T = 100.0;
+        net.config.maxns = 100000;
+    };
+
+    // The climb by hand, with no threshold in the way (the calculation by
+    // hand has 10^5 deviates, enough for 300 steps of these neurons).
+    const int32_t climbSteps = 300;
+    NetFixture free;
+    build(free, {}, climbSteps);
+    const Expected climb = simulateByHand(free, smallNetworkScript(), Targets(static_cast<size_t>(free.config.Ntot)));
+    std::vector<double> thresholds;
+    std::vector<int32_t> edgeStep;
+    for (size_t q = 0; q < populations; ++q) {
+        const size_t l = q * perPopulation;
+        const Cell& cell = cells[q / 2];
+        int32_t K = 1;
+        while (K < climbSteps && !(climb.stepV[K - 1][l] > cell.VT + 2 * cell.DeltaT))
+            ++K;
+        ASSERT_LT(K, climbSteps) << "population " << q << " should run away";
+        ASSERT_GT(climb.stepV[K][l], climb.stepV[K - 1][l]);
+        const double top = climb.stepV[K - 1][l];
+        thresholds.push_back(q % 2 == 0 ? top : std::nextafter(top, -1e300));
+        edgeStep.push_back(q % 2 == 0 ? K + 1 : K);
+    }
+    const int32_t steps = *std::max_element(edgeStep.begin(), edgeStep.end());
+
+    inEveryVectorBuild([&] {
+        NetFixture net;
+        build(net, thresholds, steps);
+        auto source = scriptedSource(smallNetworkScript());
+        ASSERT_EQ(net.run(source), SimStatus::ok);
+        std::vector<double> firstSpike(static_cast<size_t>(net.config.Ntot), 0.0);
+        for (int32_t j = 0; j < net.result.record.ns; ++j) {
+            const size_t id = static_cast<size_t>(net.ids[static_cast<size_t>(j)]);
+            if (firstSpike[id] == 0.0)
+                firstSpike[id] = net.times[static_cast<size_t>(j)];
+        }
+        for (size_t l = 0; l < firstSpike.size(); ++l)
+            ASSERT_EQ(firstSpike[l], edgeStep[l / perPopulation] * dt) << "neuron " << l;
+    });
+}
+
+// Runs on several threads: the same bits as on one, for every count, with
+// a stream that takes words back and one that does not, in runs of many
+// populations and of one; short runs too, where the threads outnumber the
+// runs of neurons.
+TEST(SmallNetwork, EveryThreadCountGivesTheBitsOfOne)
+{
+    NetworkCase wide = smallNetworkCases().back();
+    wide.what = "2000 and 700 neurons, 30 steps";
+    wide.nE = 2000;
+    wide.nI = 700;
+    wide.Nt = 30;
+    std::vector<NetworkCase> cases = smallNetworkCases();
+    cases.push_back(wide);
     for (const NetworkCase& c : cases) {
         SCOPED_TRACE(c.what);
-        NetFixture net;
-        PopulationParams excitatory;
-        excitatory.taurise = 3.0;
-        excitatory.tau_m = 10.0;
-        excitatory.EL = -65.0;
-        excitatory.VT = -50.0;
-        excitatory.DeltaT = 2.0;
-        excitatory.vth = -30.0;
-        excitatory.vre = -70.0;
-        excitatory.tauref = 1.5;
-        excitatory.mu = 30.0;
-        excitatory.sigma = c.sigma;
-        excitatory.tauDelay = 0;
-        if (c.unitScale) {
-            excitatory.tau_m = 2.0;
-            excitatory.EL = 0.0;
-            excitatory.VT = 1.0;
-            excitatory.DeltaT = 0.5;
-            excitatory.vth = 3.0;
-            excitatory.vre = 0.25;
-            excitatory.mu = 1.5;
-        }
-        if (c.oddValues) {
-            excitatory.DeltaT = 1.7;
-            excitatory.tau_m = 10.7;
-            excitatory.taurise = 3.3;
-        }
-        PopulationParams inhibitory = excitatory;
-        inhibitory.taurise = c.oddValues ? 5.9 : 5.0;
-        inhibitory.tau_m = c.oddValues ? 7.9 : 8.0;
-        inhibitory.DeltaT = c.oddValues ? 1.3 : excitatory.DeltaT;
-        inhibitory.mu = c.unitScale ? 1.25 : 25.0;
-        inhibitory.tauDelay = 2;
-        net.addPopulation(excitatory, 2);
-        net.addPopulation(inhibitory, 1);
-        net.setSynapses(targets);
-        net.config.dt = 0.1;
-        net.config.Nt = 600;
-        net.config.T = 60.0;
-        net.config.Tburn = 10.5;
-        net.config.maxDelay = 3;
-        net.config.sigma_common = c.sigmaCommon;
-        net.config.maxns = c.maxns;
+        NetFixture one;
+        buildSmallNetwork(c, one);
+        auto oneSource = scriptedSource(longScript());
+        ASSERT_EQ(one.run(oneSource), SimStatus::ok);
+        GaussianSource<CountingUniform> oneCounting;
+        NetFixture oneAgain;
+        buildSmallNetwork(c, oneAgain);
+        ASSERT_EQ(oneAgain.run(oneCounting), SimStatus::ok);
+        for (int32_t threads : {2, 3, 4, 7}) {
+            SCOPED_TRACE(threads);
+            NetFixture many;
+            buildSmallNetwork(c, many);
+            many.config.threads = threads;
+            auto source = scriptedSource(longScript());
+            ASSERT_EQ(many.run(source), SimStatus::ok);
+            EXPECT_EQ(many.V, one.V);
+            EXPECT_EQ(many.Ie, one.Ie);
+            EXPECT_EQ(many.Ii, one.Ii);
+            EXPECT_EQ(many.lastSpike, one.lastSpike);
+            EXPECT_EQ(many.times, one.times);
+            EXPECT_EQ(many.ids, one.ids);
+            EXPECT_EQ(many.rates, one.rates);
+            EXPECT_EQ(source.uniform.draws, oneSource.uniform.draws);
+            EXPECT_EQ(source.call, oneSource.call);
+            EXPECT_EQ(source.X2, oneSource.X2);
 
-        const Expected e = simulateByHand(net, script, targets);
-        auto source = scriptedSource(script);
-        ASSERT_EQ(net.run(source), SimStatus::ok);
-
-        ASSERT_GE(e.ns, 4) << "the network should spike";
-        EXPECT_EQ(net.result.record.ns, e.ns);
-        EXPECT_EQ(net.result.capacityReached, e.ns >= c.maxns);
-        EXPECT_EQ(net.times, e.times);
-        EXPECT_EQ(net.ids, e.ids);
-        EXPECT_EQ(net.V, e.V);
-        EXPECT_EQ(net.Ie, e.Ie);
-        EXPECT_EQ(net.Ii, e.Ii);
-        EXPECT_EQ(net.lastSpike, e.lastSpike);
-        EXPECT_EQ(net.count, e.count);
-        EXPECT_EQ(net.rates, e.rates);
-        EXPECT_EQ(static_cast<size_t>(deviatesDrawn(source)), e.deviates);
-
-        // A difference of one rounding in a step is damped by the leak and
-        // may be gone by the end, so shorter runs are compared step by step.
-        for (size_t k = 1; k <= e.stepV.size(); ++k) {
-            net.config.Nt = static_cast<int32_t>(k);
-            auto shortSource = scriptedSource(script);
-            ASSERT_EQ(net.run(shortSource), SimStatus::ok);
-            ASSERT_EQ(net.V, e.stepV[k - 1]) << "after step " << k;
-            ASSERT_EQ(net.Ie, e.stepIe[k - 1]) << "after step " << k;
-            ASSERT_EQ(net.Ii, e.stepIi[k - 1]) << "after step " << k;
+            NetFixture counted;
+            buildSmallNetwork(c, counted);
+            counted.config.threads = threads;
+            GaussianSource<CountingUniform> counting;
+            ASSERT_EQ(counted.run(counting), SimStatus::ok);
+            EXPECT_EQ(counted.V, oneAgain.V);
+            EXPECT_EQ(counted.times, oneAgain.times);
+            EXPECT_EQ(counting.uniform.draws, oneCounting.uniform.draws);
+            EXPECT_EQ(counting.X2, oneCounting.X2);
         }
     }
+}
+
+// Ctrl-C during a run on several threads: the run ends before its next step
+// and every thread is joined (else this test would not end). The flag is
+// raised from another thread while the run goes on.
+TEST(SmallNetwork, StopRequestEndsARunOnSeveralThreads)
+{
+    NetFixture net;
+    net.addPopulation(PopulationParams{}, 3000);  // quiet: no spike fills the record
+    net.config.Nt = 100000000;
+    net.config.maxns = 10;
+    net.config.threads = 4;
+    volatile std::sig_atomic_t flag = 0;
+    net.config.stopRequest = &flag;
+    std::thread raiser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        flag = 1;
+    });
+    GaussianSource<CountingUniform> source;
+    const SimStatus status = net.run(source);
+    raiser.join();
+    EXPECT_EQ(status, SimStatus::interrupted);
+    EXPECT_GT(source.uniform.draws, 0);
+}
+
+// The plug-in's source, drawing rand()'s words inline, against a script of
+// the same words taken from rand() beforehand: the same run, the same
+// cached deviate, and rand() continues after the last word the run used.
+TEST(SmallNetwork, InlineRandDrawsMatchAScriptOfRandsWords)
+{
+    inEveryVectorBuild([] {
+        for (const unsigned seed : {7u, 2147483648u}) {
+            srand(seed);
+            std::vector<int32_t> words(100000);
+            for (int32_t& w : words)
+                w = static_cast<int32_t>(rand());
+            for (const NetworkCase& c : smallNetworkCases()) {
+                SCOPED_TRACE(c.what);
+                NetFixture scripted, inlined;
+                buildSmallNetwork(c, scripted);
+                buildSmallNetwork(c, inlined);
+                auto fromScript = scriptedSource(words);
+                ASSERT_EQ(scripted.run(fromScript), SimStatus::ok);
+                ASSERT_LT(fromScript.uniform.draws, static_cast<int64_t>(words.size()));
+
+                srand(seed);
+                GaussianSource<LibcUniform> fromRand;
+                ASSERT_EQ(inlined.run(fromRand), SimStatus::ok);
+                EXPECT_EQ(rand(), words[static_cast<size_t>(fromScript.uniform.draws)]);
+                EXPECT_FALSE(fromRand.uniform.stream.disabled);
+                EXPECT_EQ(fromRand.call, fromScript.call);
+                EXPECT_EQ(fromRand.X2, fromScript.X2);
+                EXPECT_EQ(inlined.V, scripted.V);
+                EXPECT_EQ(inlined.Ie, scripted.Ie);
+                EXPECT_EQ(inlined.Ii, scripted.Ii);
+                EXPECT_EQ(inlined.times, scripted.times);
+                EXPECT_EQ(inlined.ids, scripted.ids);
+            }
+        }
+    });
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+// The straight loops of the batched time step, built several times for the
+// vector units of x86-64 processors (AVX-512, AVX2 and the baseline every
+// x86-64 has) and chosen at run time, so that a plug-in built on one machine
+// runs on any x86-64. Compilers or processors without those builds get one
+// plain build.
+//
+// Every lane does the same IEEE operations, in the same order, as the scalar
+// code would: add, subtract, multiply, divide and square root are correctly
+// rounded in vector lanes too, and nothing is contracted or reassociated. So
+// every build gives the same bits; only the speed differs.
+#pragma once
+
+#include <cstdint>
+
+enum class VectorBuild : int32_t { baseline = 0, avx2 = 1, avx512 = 2 };
+
+// The fastest build this processor runs; chosen on first use.
+VectorBuild bestVectorBuild();
+// Whether this processor (and this compiler's output) runs the build.
+bool vectorBuildRuns(VectorBuild build);
+// The build the step uses now.
+VectorBuild activeVectorBuild();
+// Forces a build, for tests and benchmarks; false (and nothing changed)
+// when the processor cannot run it.
+bool selectVectorBuild(VectorBuild build);
+const char* vectorBuildName(VectorBuild build);
+
+// What one population's free neurons share in a step.
+struct MembraneConstants {
+    double EL, VT, DeltaT, mu, tau_m, sigma;  // the population's parameters
+    double dt, sqrtDt;                        // ms, sqrt(ms)
+    double c;                                 // common increment of the step (mV)
+    double lowerBound;                        // floor of an updated potential (mV)
+};
+
+// I = I - (I / tau) * dt over n entries.
+void decayCurrents(double* I, int32_t n, double tau, double dt);
+
+// Offsets j < n whose neuron is free at t (t > lastSpike[j] + tauref), in
+// increasing order, into freeList, and isFree[j] 1 for those, else 0;
+// returns how many.
+int32_t listFreeNeurons(const double* lastSpike, int32_t n, double tauref, double t, int32_t* freeList,
+                        unsigned char* isFree);
+
+// How many entries from pop[0] on (at most n >= 1) equal pop[0].
+int32_t runLength(const int32_t* pop, int32_t n);
+
+// V[j] = updated[j] where isFree[j], else V[j] stays.
+void keepWhereHeld(double* V, const double* updated, const unsigned char* isFree, int32_t n);
+
+// Polar attempts from pairs of words: U = (r / 2147483647.0) * 2 - 1.0 for
+// words[2a] and words[2a+1], W = U1 * U1 + U2 * U2.
+void polarCandidates(const int32_t* words, int32_t attempts, double* U1, double* U2, double* W);
+
+// Attempts whose W is inside the unit circle and not 0, in order, into
+// accepted; returns how many.
+int32_t listAccepted(const double* W, int32_t attempts, int32_t* accepted);
+
+// mult = sqrt((logW * -2.0) / W).
+void polarMultipliers(const double* W, const double* logW, int32_t n, double* mult);
+
+// The deviates of n accepted attempts, pair after pair, as randn hands them
+// out with mu 0 and sigma 1: out[2q] = (U1[a] * mult[q]) * 1.0 + 0.0 and
+// out[2q+1] the same of U2[a], with a = accepted[q].
+void polarPairs(const double* U1, const double* U2, const int32_t* accepted, const double* mult, int32_t n,
+                double* out);
+
+// Whether any of n neurons lies above vth or has a flag set among
+// flagsAtSlot[0], flagsAtSlot[L], ... : if not, the spike pass has nothing
+// to do for them.
+bool spikeWorkInRun(const double* V, double vth, const int32_t* flagsAtSlot, int32_t L, int32_t n);
+
+// b = (V - VT) / DeltaT, the argument of the EIF exponential.
+void eifExponents(const double* V, int32_t n, double VT, double DeltaT, double* b);
+
+// One Euler-Maruyama step of n free neurons from V, the currents after this
+// step's decay, e = exp(b) and their deviates g; Vout may be V itself.
+void membraneStep(const double* V, const double* Ie, const double* Ii, const double* e, const double* g,
+                  int32_t n, const MembraneConstants& k, double* Vout);

@@ -1,0 +1,70 @@
+function tests = test_threads(mode, file)
+%TEST_THREADS  eif_network's 'Threads' option, run in GNU Octave.
+%   tests = test_threads() returns handles to the cases.
+%   test_threads(MODE, FILE) is what a case runs in a fresh Octave process:
+%   two seedless calls, the first on MODE threads, and rand() after them;
+%   the outputs go to FILE.
+  if nargin == 2
+    a = network_args(300);
+    first = run_network(a, 'Threads', str2double(mode));
+    second = run_network(a);
+    save('-binary', file, 'first', 'second');
+    tests = {};
+    return;
+  end
+  tests = {@every_thread_count_gives_the_same_bits, ...
+           @threads_leave_the_shared_generator_where_one_thread_does};
+end
+
+% 3000 coupled neurons in two populations, with private and common noise:
+% a dozen runs of neurons, so that up to 7 threads each get some.
+function a = network_args(Nt)
+  Ntot = 3000;
+  nE = 2400;
+  [wind, wpost, wval] = ring_synapses(Ntot, nE);
+  a = {Nt * 0.1, Nt, 2, 2, Ntot, [nE Ntot-nE], 0.1, zeros(1, Ntot), zeros(2), zeros(2), ...
+       [5 8], [10 12], [-65 -65], [-50 -50], [-60 -62], [2 1], ...
+       wind, wpost, wval, [0 nE Ntot], [], [16 15], [6 5], [2 2.5], [-55 -54], [3 2], ...
+       3, 2, 100000};
+end
+
+% Each neuron excites (or inhibits) its next three neighbours, then the
+% padding entry that is never delivered.
+function [wind, wpost, wval] = ring_synapses(Ntot, nE)
+  m = (0:Ntot-1)';
+  wpost = [mod(m + 1, Ntot), mod(m + 2, Ntot), mod(m + 3, Ntot), zeros(Ntot, 1)]';
+  w = 0.5 * ones(Ntot, 1);
+  w(m >= nE) = -1;
+  wval = [w, w, w, zeros(Ntot, 1)]';
+  wpost = wpost(:)';
+  wval = wval(:)';
+  wind = 4 * (0:Ntot);
+end
+
+function out = run_network(a, varargin)
+  [out.rates, out.times, out.ids] = eif_network(a{:}, varargin{:});
+end
+
+function every_thread_count_gives_the_same_bits()
+  a = network_args(300);
+  one = run_network(a, 'Seed', 17);
+  assert(sum(one.rates) > 0, 'the network should spike');
+  for k = [2 3 4 7]
+    many = run_network(a, 'Seed', 17, 'Threads', k);
+    assert(isequal(one.rates, many.rates) && isequal(one.times, many.times) && isequal(one.ids, many.ids), ...
+           'outputs differ with %d threads', k);
+  end
+end
+
+% In fresh processes: a seedless call on 1, 3 or 4 threads, then one on one
+% thread. The first calls agree, and so do the second ones, which start
+% where the first left the plug-in's generator and rand().
+function threads_leave_the_shared_generator_where_one_thread_does()
+  one = in_fresh_octave('test_threads', '1');
+  assert(~isequal(one.first.times, one.second.times), 'the two calls should draw different noise');
+  for k = {'3', '4'}
+    many = in_fresh_octave('test_threads', k{1});
+    assert(isequal(many.first, one.first), 'the first call differs on %s threads', k{1});
+    assert(isequal(many.second, one.second), 'the call after one on %s threads differs', k{1});
+  end
+end
