@@ -1,35 +1,43 @@
-function eif_demo(outdir)
+function results = eif_demo(outdir)
 %EIF_DEMO  Simulate EIF neurons with eif_network and hold them against theory.
 %   eif_demo(outdir)
+%   results = eif_demo(outdir)
 %
-%   1. An uncoupled population: eight groups of EIF neurons, one population
-%      each, that differ only in their constant input mu. Their simulated
-%      rates give an f-I curve to compare with eif_rate, and the spike
-%      trains of the largest group a power spectrum to compare with
-%      eif_spectrum. eif_response gives the same neuron's linear response.
-%   2. A balanced network of 4000 excitatory and 1000 inhibitory neurons
+%   Three runs of eif_network, each held against one of the analyses:
+%   1. Uncoupled neurons in eight groups, one population each, that differ
+%      only in their constant input mu: their rates against eif_rate, and
+%      the spike trains of the largest group against eif_spectrum.
+%   2. Uncoupled neurons that share a weak common noise: the mean
+%      cross-spectrum of two of them is |A(f)|^2 sigma_common^2 to first
+%      order, A(f) = r0*eif_response(f, ..., 1) being the rate response
+%      per mV of input, so the record alone gives the gain |A(f)|.
+%   3. A balanced network of 4000 excitatory and 1000 inhibitory neurons
 %      with random synapses (eif_synapses_random), shown as a raster.
 %
-%   Writes outdir/eif_demo.png (figure) and outdir/eif_demo_summary.txt
-%   (numbers), and prints where they are. outdir defaults to the current
-%   folder. Needs the built plug-ins on the path (the build's octave/
-%   folder, which holds the helper .m files too); runs headless in
-%   octave-cli (gnuplot toolkit) in well under a minute.
+%   Writes outdir/eif_demo.png (the figure, 7.2 x 4.8 inches at 200 dpi)
+%   and outdir/eif_demo_summary.txt (every run's inputs and the numbers),
+%   printing one line per stage. outdir defaults to the current folder.
+%   results, if asked for, holds the runs' inputs (runs), the estimates
+%   (rates, gain, network) and the theory they are held against (theory).
+%   Needs the built plug-ins on the path (the build's octave/ folder,
+%   which holds the helper .m files too); runs headless in octave-cli
+%   (gnuplot toolkit) in well under a minute.
 %
-%   From the simulator's units to the analysis's. eif_network steps
-%     V += drift*dt/tau_m + sigma_vec*g*sqrt(dt)/tau_m,  g ~ N(0,1),
-%   i.e. dV = f dt + b dW with b = sigma_vec/tau_m and
-%   f = (EL - V + DeltaT exp((V-VT)/DeltaT) + mu)/tau_m. Its density
-%   obeys the Fokker-Planck equation with flux J = f P - (b^2/2) dP/dV.
-%   The analyses write tau_m J = (E0 - V + DeltaT exp((V-VT)/DeltaT)) P
-%   - sigma^2 dP/dV, i.e. J = f P - (sigma^2/tau_m) dP/dV. Matching the
-%   two: E0 = EL + mu and sigma^2/tau_m = b^2/2, so
-%     sigma = sigma_vec / sqrt(2*tau_m)
-%   (sigma is the standard deviation of the free membrane potential).
-%   With times in ms the analyses return rates in spikes per ms (x1000 for
-%   Hz) and take frequencies in kHz.
+%   From the simulator's units to the analyses'. eif_network steps
+%     V += drift*dt/tau_m + sigma_vec*g*sqrt(dt)/tau_m
+%          + sigma_common*gc*sqrt(dt)/tau_m(1),  g, gc ~ N(0,1),
+%   i.e. tau_m dV/dt = E0 - V + DeltaT exp((V-VT)/DeltaT) + sigma_vec xi
+%   + sigma_common xi_c with E0 = EL + mu. The analyses write the noise as
+%   sigma*sqrt(2 tau_m) xi, so
+%     sigma = sqrt(sigma_vec^2 + sigma_common^2) / sqrt(2*tau_m)
+%   (sigma is the standard deviation of the free membrane potential). The
+%   common term is an input sigma_common*xi_c added to E0, white, of
+%   two-sided intensity sigma_common^2 (mV^2 ms). With times in ms the
+%   analyses return rates in spikes per ms (x1000 for Hz) and take
+%   frequencies in kHz.
 %
-%   See also eif_network, eif_rate, eif_spectrum, eif_response.
+%   See also eif_network, eif_rate, eif_spectrum, eif_response,
+%   eif_spike_spectrum.
 
   if nargin < 1 || isempty(outdir)
     outdir = pwd;
@@ -41,18 +49,37 @@ function eif_demo(outdir)
   started = tic;
 
   neuron = demoCell();
-  uncoupled = simulateUncoupled(neuron);
-  theory = theoryOf(neuron, uncoupled);
-  network = simulateNetwork(neuron);
+  runs = {uncoupledRun(neuron), commonNoiseRun(neuron), networkRun(neuron)};
+  records = cell(size(runs));
+  for i = 1:numel(runs)
+    stage('simulating %s...', runs{i}.what);
+    records{i} = simulate(neuron, runs{i});
+  end
+  stage('comparing with eif_rate, eif_spectrum and eif_response...');
+  fi = rateAndSpectrum(runs{1}, records{1});
+  gain = gainFromCrossSpectra(runs{2}, records{2});
+  net = networkStatistics(runs{3}, records{3});
+  theory = theoryOf(neuron, runs{1}, fi, runs{2}, gain);
 
   figureFile = fullfile(outdir, 'eif_demo.png');
   summaryFile = fullfile(outdir, 'eif_demo_summary.txt');
-  text = summaryText(neuron, uncoupled, theory, network, toc(started));
+  stage('drawing the figure...');
+  drawFigure(figureFile, neuron, runs, fi, gain, net, theory);
+  text = summaryText(neuron, runs, records, fi, gain, net, theory, toc(started));
   writeText(summaryFile, text);
   fprintf('%s', text);
   fprintf('Summary: %s\n', summaryFile);
-  drawFigure(figureFile, neuron, uncoupled, theory, network);
   fprintf('Figure:  %s\n', figureFile);
+  if nargout > 0
+    results = struct('runs', {runs}, 'rates', fi, 'gain', gain, 'network', net, 'theory', theory);
+  end
+end
+
+function stage(varargin)
+  fprintf([varargin{1} '\n'], varargin{2:end});
+  if exist('OCTAVE_VERSION', 'builtin')
+    fflush(stdout);          % a line per stage, also through a pipe
+  end
 end
 
 % The list of plug-ins (eif_plugins) lies beside them in the build's folder.
@@ -69,18 +96,18 @@ function requirePlugins()
   end
 end
 
-% The neuron of the whole demo (ms, mV). sigma is the analyses' noise
-% amplitude; sigmaVec the simulator's.
+% The neuron of the whole demo (ms, mV), the same in every population.
+% sigma is the analyses' total noise; each run splits it between private
+% and common noise.
 function c = demoCell()
   c.tau_m = 10;
   c.EL = -65;
   c.VT = -50;
   c.DeltaT = 2;
   c.vth = -30;
-  c.vre = -65;
+  c.vre = -65;               % (vth - vre)/dV is a whole number: the reset is on the grid
   c.tauref = 2;
   c.sigma = 4;
-  c.sigmaVec = c.sigma * sqrt(2 * c.tau_m);
   c.mu = 12;                 % input of the reference group
   c.vlb = -100;              % the simulator's lower bound on V
   c.dV = 0.01;               % grid step of the analyses
@@ -90,97 +117,186 @@ function args = analysisArgs(c, mu)
   args = {c.EL + mu, c.sigma, c.tauref, c.vre, c.VT, c.vth, c.DeltaT, c.tau_m, c.vlb, c.dV};
 end
 
-function u = simulateUncoupled(c)
-  u.mu = [6 8 10 12 14 16 18 20];
-  u.Ncells = 60 * ones(1, 8);
-  u.ref = find(u.mu == c.mu);
-  u.Ncells(u.ref) = 300;
-  u.dt = 0.05;
-  u.T = 6000;
-  u.Tburn = 1000;
-  u.segments = 5;            % 1000 ms segments for the spectrum
-  Npop = numel(u.mu);
-  Ntot = sum(u.Ncells);
-  pinds = [0 cumsum(u.Ncells)];
-  [wind, wpost, wval] = eif_synapses_from_weights(sparse(Ntot, Ntot));
-  o = ones(1, Npop);
-  % No synapses, no common noise; taurise and the delays do not matter.
-  [u.rates, times, ids] = eif_network(u.T, round(u.T / u.dt), u.Tburn, Npop, Ntot, ...
-      u.Ncells, u.dt, zeros(1, Ntot), zeros(Npop), zeros(Npop), 5 * o, c.tau_m * o, ...
-      c.EL * o, c.vth * o, c.vre * o, c.tauref * o, wind, wpost, wval, pinds, 0, ...
-      u.mu, c.sigmaVec * o, c.DeltaT * o, c.VT * o, 0 * o, 0, 0, 2e6);
-  n = nnz(times);
-  u.times = times(1:n);
-  u.ids = ids(1:n);
-  u.Ntot = Ntot;
-  u.pinds = pinds;
-  for p = 1:Npop
-    r = u.rates(pinds(p) + 1 : pinds(p + 1));
-    u.meanRate(p) = mean(r);
-    u.rateSE(p) = std(r) / sqrt(numel(r));
-  end
-  % Spectrum of the reference group: frequencies on the 1 Hz grid of the
-  % segments, so that the mean rate leaks nothing into the estimate.
-  u.powerFreqHz = 2:2:300;
-  refNeurons = pinds(u.ref) : pinds(u.ref + 1) - 1;
-  [S, se, u.K] = eif_spike_spectrum(u.times, u.ids, refNeurons, u.Tburn, u.T, ...
-                                    u.powerFreqHz / 1000, u.segments);
-  u.power = 1000 * S;         % Hz
-  u.powerSE = 1000 * se;
+% sigma_vec that, with a common noise sigma_common, gives the total sigma.
+function s = privateSigma(c, sigmaCommon)
+  s = sqrt(c.sigma ^ 2 * 2 * c.tau_m - sigmaCommon ^ 2);
 end
 
-function th = theoryOf(c, u)
-  th.muFine = linspace(4, 22, 61);
-  th.rateFine = zeros(size(th.muFine));
-  for i = 1:numel(th.muFine)
-    args = analysisArgs(c, th.muFine(i));
-    th.rateFine(i) = 1000 * eif_rate(args{:});
-  end
-  for p = 1:numel(u.mu)
-    args = analysisArgs(c, u.mu(p));
-    th.rate(p) = 1000 * eif_rate(args{:});
-  end
-  args = analysisArgs(c, c.mu);
-  r0 = eif_rate(args{:});                              % spikes per ms
-  th.r0 = 1000 * r0;
-  th.powerFreqHz = 1:300;
-  th.power = 1000 * eif_spectrum(th.powerFreqHz' / 1000, args{:}, r0);
-  th.powerAtSim = 1000 * eif_spectrum(u.powerFreqHz' / 1000, args{:}, r0);
-  th.respFreqHz = logspace(0, 3, 60);
-  r1 = eif_response(th.respFreqHz' / 1000, args{:}, 1);  % per mV of mu
-  th.gain = th.r0 * abs(r1);                           % Hz per mV
-  th.phase = angle(r1) * 180 / pi;
+% ---- the runs: every input of eif_network that is not the neuron's --------
+
+function r = uncoupledRun(c)
+  r.name = 'Uncoupled neurons';
+  r.mu = [6 8 10 12 14 16 18 20];
+  r.Ncells = 60 * ones(1, 8);
+  r.ref = find(r.mu == c.mu);
+  r.Ncells(r.ref) = 300;
+  r.sigmaCommon = 0;
+  r.sigmaVec = privateSigma(c, r.sigmaCommon) * ones(1, 8);
+  r.dt = 0.05;
+  r.T = 6000;
+  r.Tburn = 1000;
+  r.segment = 1000;          % ms, periodograms of the spectrum
+  r.synapses = 'none';
+  r.taurise = 5 * ones(1, 8);
+  r.tauDelay = zeros(1, 8);
+  r.maxDelay = 0;
+  r.maxns = 2e6;
+  r.what = sprintf('%d uncoupled neurons in %d groups (rate and spectrum)', sum(r.Ncells), numel(r.mu));
+end
+
+% The common noise is weak (a twentieth of the total variance) so that the
+% first-order formula holds. Its error grows as sigma_common^2: with
+% sigma_common = 8 (a fifth of the variance, same run otherwise) the
+% cross-spectrum came out 20-45 % above |A|^2 sigma_common^2 between 30 and
+% 180 Hz, so here a quarter of that, 5-11 % (3-6 % in the gain), is
+% expected, under the statistical error of most bands.
+function r = commonNoiseRun(c)
+  r.name = 'Common noise';
+  r.mu = c.mu;
+  r.Ncells = 400;
+  r.sigmaCommon = 4;
+  r.sigmaVec = privateSigma(c, r.sigmaCommon);
+  r.dt = 0.05;
+  r.T = 10500;
+  r.Tburn = 500;
+  r.segment = 1000;
+  r.synapses = 'none';
+  r.taurise = [5 5];         % Npop = 1 still needs two entries
+  r.tauDelay = 0;
+  r.maxDelay = 0;
+  r.maxns = 2e6;
+  r.what = sprintf('%d uncoupled neurons sharing a common noise (gain)', r.Ncells);
 end
 
 % Inhibition-dominated E/I network, the same cell in both populations,
 % driven by a constant input and private noise.
-function net = simulateNetwork(c)
-  net.Ncells = [4000 1000];
-  net.p0 = 0.1 * ones(2);
-  net.J = [2 -12; 4 -12];    % mV ms: a spike moves the target by about J/tau_m
-  net.mu = [12 10];
-  net.dt = 0.1;
-  net.T = 2000;
-  net.Tburn = 500;
-  net.delay = 10;            % steps: 1 ms
-  rand('seed', 1);           % the table is repeatable; the noise is not seeded
-  [wind, wpost, wval, pinds] = eif_synapses_random(net.Ncells, net.p0, net.J);
-  net.synapses = numel(wval) - sum(net.Ncells);
-  Ntot = sum(net.Ncells);
-  o = ones(1, 2);
-  [net.rates, times, ids] = eif_network(net.T, round(net.T / net.dt), net.Tburn, 2, Ntot, ...
-      net.Ncells, net.dt, zeros(1, Ntot), net.p0, net.J, [3 4], c.tau_m * o, c.EL * o, ...
-      c.vth * o, c.vre * o, c.tauref * o, wind, wpost, wval, pinds, 0, net.mu, ...
-      c.sigmaVec * 1.25 * o, c.DeltaT * o, c.VT * o, net.delay * o, net.delay, 0, 2e6);
-  n = nnz(times);
-  net.times = times(1:n);
-  net.ids = ids(1:n);
-  net.pinds = double(pinds);
-  for p = 1:2
-    r = net.rates(net.pinds(p) + 1 : net.pinds(p + 1));
-    net.meanRate(p) = mean(r);
+function r = networkRun(c)
+  r.name = 'E/I network';
+  r.mu = [12 10];
+  r.Ncells = [4000 1000];
+  r.sigmaCommon = 0;
+  r.sigmaVec = 1.25 * privateSigma(c, 0) * [1 1];
+  r.dt = 0.1;
+  r.T = 2000;
+  r.Tburn = 500;
+  r.synapses = 'random';
+  r.p0 = 0.1 * ones(2);
+  r.J = [2 -12; 4 -12];      % mV ms: a spike moves the target by about J/tau_m
+  r.seed = 1;                % rand('seed') before eif_synapses_random
+  r.taurise = [3 4];
+  r.tauDelay = [10 10];      % steps: 1 ms
+  r.maxDelay = 10;
+  r.maxns = 2e6;
+  r.what = sprintf('the E/I network (%d E + %d I neurons)', r.Ncells(1), r.Ncells(2));
+end
+
+function s = simulate(c, r)
+  Npop = numel(r.Ncells);
+  Ntot = sum(r.Ncells);
+  if strcmp(r.synapses, 'random')
+    rand('seed', r.seed);    % the table is repeatable; the noise is not seeded
+    [wind, wpost, wval, pinds] = eif_synapses_random(r.Ncells, r.p0, r.J);
+    p0 = r.p0;
+    J = r.J;
+  else
+    [wind, wpost, wval] = eif_synapses_from_weights(sparse(Ntot, Ntot));
+    pinds = [0 cumsum(r.Ncells)];
+    p0 = zeros(Npop);
+    J = zeros(Npop);
   end
-  net.cv = meanCV(net.times, net.ids, 0:50:3999, net.Tburn);
+  s.synapses = numel(wval) - Ntot;          % less one padding entry per neuron
+  o = ones(1, Npop);
+  [s.rates, times, ids] = eif_network(r.T, round(r.T / r.dt), r.Tburn, Npop, Ntot, ...
+      r.Ncells, r.dt, zeros(1, Ntot), p0, J, r.taurise, c.tau_m * o, c.EL * o, ...
+      c.vth * o, c.vre * o, c.tauref * o, wind, wpost, wval, pinds, 0, r.mu, ...
+      r.sigmaVec, c.DeltaT * o, c.VT * o, r.tauDelay, r.maxDelay, r.sigmaCommon, r.maxns);
+  n = nnz(times);
+  s.times = times(1:n);
+  s.ids = ids(1:n);
+  s.pinds = double(pinds(:)');
+end
+
+% ---- estimates from the records ------------------------------------------------
+
+function u = rateAndSpectrum(r, s)
+  for p = 1:numel(r.mu)
+    rates = s.rates(s.pinds(p) + 1 : s.pinds(p + 1));
+    u.meanRate(p) = mean(rates);
+    u.rateSE(p) = std(rates) / sqrt(numel(rates));
+  end
+  % Spectrum of the reference group: frequencies on the 1 Hz grid of the
+  % segments, so that the mean rate leaks nothing into the estimate.
+  u.freqHz = 2:2:300;
+  neurons = s.pinds(r.ref) : s.pinds(r.ref + 1) - 1;
+  [S, se, u.K] = eif_spike_spectrum(s.times, s.ids, neurons, r.Tburn, r.T, u.freqHz / 1000, ...
+                                    (r.T - r.Tburn) / r.segment);
+  u.power = 1000 * S;        % Hz
+  u.powerSE = 1000 * se;
+end
+
+% The pooled train X = sum_i x_i of N neurons has the periodogram
+% |X|^2 = sum_i |x_i|^2 + sum_{i~=j} x_i conj(x_j), so per segment and
+% frequency (|X|^2 - sum_i |x_i|^2) / (N(N-1)) estimates the mean
+% cross-spectrum without bias. Averaged over bands of frequencies, a
+% band's standard error comes from the spread of its segment-frequency
+% samples, which are independent for white common noise. The spikes lie
+% on the time grid (step i at t = i*dt), so one FFT per segment of the
+% trains binned at dt gives their Fourier sums exactly.
+function g = gainFromCrossSpectra(r, s)
+  N = r.Ncells;
+  nseg = (r.T - r.Tburn) / r.segment;
+  nb = round(r.segment / r.dt);             % steps per segment
+  nf = round(r.segment);                    % the 1 Hz grid up to 1 kHz
+  step = round((s.times - r.Tburn) / r.dt); % 1 .. nseg*nb after the burn-in
+  keep = step >= 1 & step <= nseg * nb;
+  step = step(keep);
+  neuron = s.ids(keep) + 1;
+  seg = floor((step - 1) / nb);
+  cross = zeros(nseg, nf);                  % per ms
+  for k = 0:nseg - 1
+    in = seg == k;
+    trains = accumarray([step(in)' - k * nb, neuron(in)'], 1, [nb N]);
+    F = fft(trains);
+    F = F(2:nf + 1, :);
+    cross(k + 1, :) = (abs(sum(F, 2)) .^ 2 - sum(abs(F) .^ 2, 2))' / (N * (N - 1) * r.segment);
+  end
+  edges = [1 4 8 16 32 64 128 256 512 1001];   % Hz, bands [edge, next edge)
+  fHz = (1:nf) * 1000 / r.segment;
+  for b = 1:numel(edges) - 1
+    in = fHz >= edges(b) & fHz < edges(b + 1);
+    samples = cross(:, in);
+    g.bandHz(b, :) = [edges(b) edges(b + 1) - 1];
+    g.freqHz(b) = sqrt(min(fHz(in)) * max(fHz(in)));    % where a 1/f gain has its band's rms
+    g.cross(b) = mean(samples(:));
+    g.crossSE(b) = std(samples(:)) / sqrt(numel(samples));
+    g.samples(b) = numel(samples);
+    g.inBand{b} = fHz(in);
+  end
+  % |A| = sqrt(C)/sigma_common, in Hz per mV; the bars map C +- 2 SE.
+  scale = 1000 / r.sigmaCommon;
+  g.gain = scale * sqrt(max(g.cross, 0));
+  g.low = scale * sqrt(max(g.cross - 2 * g.crossSE, 0));
+  g.high = scale * sqrt(max(g.cross + 2 * g.crossSE, 0));
+  g.meanRate = mean(s.rates);
+end
+
+function net = networkStatistics(r, s)
+  for p = 1:2
+    net.meanRate(p) = mean(s.rates(s.pinds(p) + 1 : s.pinds(p + 1)));
+  end
+  net.times = s.times;
+  net.ids = s.ids;
+  net.cv = meanCV(s.times, s.ids, 0:50:r.Ncells(1) - 1, r.Tburn);
+  % What the raster shows: the first 400 E and 100 I cells in one window.
+  net.window = [1000 1500];
+  net.shownE = 400;
+  net.shownI = 100;
+  inWindow = s.times >= net.window(1) & s.times < net.window(2);
+  seconds = diff(net.window) / 1000;
+  net.shownRate(1) = nnz(inWindow & s.ids < net.shownE) / (net.shownE * seconds);
+  isI = s.ids >= r.Ncells(1) & s.ids < r.Ncells(1) + net.shownI;
+  net.shownRate(2) = nnz(inWindow & isI) / (net.shownI * seconds);
+  net.firstI = r.Ncells(1);
 end
 
 function cv = meanCV(times, ids, neurons, tFrom)
@@ -195,7 +311,50 @@ function cv = meanCV(times, ids, neurons, tFrom)
   cv = mean(cvs);
 end
 
-function drawFigure(file, c, u, th, net)
+% ---- theory ---------------------------------------------------------------------
+
+% The Euler scheme sees a crossing only at the end of a step and integrates
+% the upswing coarsely: each interspike interval comes out about 3 steps
+% too long, so the rate lies low by about 3 dt r0 relative. Measured with
+% 250 neurons per input over 20 s, in steps per interval: 2.9 +- 0.3 at
+% 48 Hz and 3.1 +- 0.4 at 40 Hz with dt = 0.05 ms, 2.6 +- 0.6 and
+% 3.4 +- 0.8 with dt = 0.025 ms (below 30 Hz the bias is lost in the
+% noise). biasSteps is the number of steps the expected bias adds.
+function th = theoryOf(c, r, u, rc, g)
+  th.biasSteps = 3;
+  th.muFine = linspace(4, 22, 61);
+  for i = 1:numel(th.muFine)
+    args = analysisArgs(c, th.muFine(i));
+    th.rateFine(i) = 1000 * eif_rate(args{:});
+  end
+  for p = 1:numel(r.mu)
+    args = analysisArgs(c, r.mu(p));
+    th.rate(p) = 1000 * eif_rate(args{:});
+  end
+  slower = @(rate) 1000 ./ (1000 ./ rate + th.biasSteps * r.dt);   % Hz in, Hz out
+  th.biasFine = slower(th.rateFine) - th.rateFine;
+  th.bias = slower(th.rate) - th.rate;
+  args = analysisArgs(c, c.mu);
+  r0 = eif_rate(args{:});                              % spikes per ms
+  th.r0 = 1000 * r0;
+  th.powerFreqHz = 1:300;
+  th.power = 1000 * eif_spectrum(th.powerFreqHz' / 1000, args{:}, r0);
+  th.powerAtSim = 1000 * eif_spectrum(u.freqHz' / 1000, args{:}, r0);
+  th.respFreqHz = logspace(0, 3, 61);
+  r1 = eif_response(th.respFreqHz' / 1000, args{:}, 1);  % per mV of E0
+  th.gain = th.r0 * abs(r1);                           % Hz per mV
+  % The theory of each band: the rms of |A| over the band's frequencies,
+  % the quantity the band's mean cross-spectrum estimates.
+  for b = 1:numel(g.cross)
+    rb = eif_response(g.inBand{b}' / 1000, args{:}, 1);
+    th.bandGain(b) = th.r0 * sqrt(mean(abs(rb) .^ 2));
+  end
+  th.crossPerHz = (th.bandGain / 1000) .^ 2 * rc.sigmaCommon ^ 2 * 1000;   % Hz
+end
+
+% ---- figure ---------------------------------------------------------------------
+
+function drawFigure(file, c, runs, u, g, net, th)
   if exist('OCTAVE_VERSION', 'builtin') && isempty(getenv('DISPLAY'))
     % Without a display only gnuplot renders off screen in octave-cli.
     [status, ~] = system(sprintf('%s --version', gnuplot_binary()));
@@ -206,97 +365,217 @@ function drawFigure(file, c, u, th, net)
     warning('off', 'Octave:gnuplot-graphics');
     graphics_toolkit('gnuplot');
   end
-  h = figure('visible', 'off', 'position', [0 0 1200 900]);
+  if exist('OCTAVE_VERSION', 'builtin')
+    % errorbar's zero-length x bars on the log axis of panel E
+    warning('off', 'Octave:negative-data-log-axis', 'local');
+  end
+  inches = [7.2 4.8];
+  h = figure('visible', 'off', 'paperunits', 'inches', 'papersize', inches, ...
+             'paperposition', [0 0 inches]);
+  set(h, 'defaultaxesfontsize', 8, 'defaulttextfontsize', 8, 'defaultlinelinewidth', 1);
+  black = [0 0 0];
+  red = [0.8 0.15 0.1];
+  blue = [0.1 0.3 0.75];
+  grey = [0.45 0.45 0.45];
+  ru = runs{1};
 
-  subplot(2, 2, 1);
-  window = [1000 1500];
-  shown = net.ids < 400 | (net.ids >= 4000 & net.ids < 4100);
-  shown = shown & net.times >= window(1) & net.times <= window(2);
-  isE = net.ids < 4000;
+  % A: the E/I network, E cells below the line and I cells above it.
+  panel(h, 'A', [0.065 0.10 0.245 0.82]);
+  E = net.ids < net.shownE;
+  I = net.ids >= net.firstI & net.ids < net.firstI + net.shownI;
+  shown = net.times >= net.window(1) & net.times < net.window(2);
   row = net.ids;
-  row(~isE) = row(~isE) - 4000 + 400;           % I neurons drawn above the E ones
-  plot(net.times(shown & isE), row(shown & isE), '.', 'color', [0.1 0.3 0.8], 'markersize', 3);
+  row(I) = row(I) - net.firstI + net.shownE;
+  plot(net.times(shown & E), row(shown & E), '.', 'color', blue, 'markersize', 2);
   hold on;
-  plot(net.times(shown & ~isE), row(shown & ~isE), '.', 'color', [0.85 0.2 0.1], 'markersize', 3);
+  plot(net.times(shown & I), row(shown & I), '.', 'color', red, 'markersize', 2);
+  plot(net.window, net.shownE * [1 1], '-', 'color', black);
   hold off;
-  xlim(window);
-  ylim([0 500]);
+  xlim(net.window);
+  ylim([0 net.shownE + net.shownI]);
+  set(gca, 'ytick', [0 100 200 300 400 500]);
+  text(net.window(2) + 8, net.shownE / 2, 'E', 'color', blue, 'fontweight', 'bold');
+  text(net.window(2) + 8, net.shownE + net.shownI / 2, 'I', 'color', red, 'fontweight', 'bold');
   xlabel('time (ms)');
-  ylabel('neuron (400 E, 100 I)');
-  title(sprintf('E/I network (eif_network): E %.1f Hz, I %.1f Hz', net.meanRate(1), net.meanRate(2)), ...
-        'interpreter', 'none');
+  ylabel('neuron');
+  title(sprintf('E/I network: E %.1f Hz, I %.1f Hz', net.shownRate(1), net.shownRate(2)));
 
-  subplot(2, 2, 2);
-  plot(th.muFine, th.rateFine, '-', 'color', [0 0 0], 'linewidth', 1.5);
+  % B: rate against input.
+  panel(h, 'B', [0.39 0.60 0.255 0.32]);
+  plot(th.muFine, th.rateFine, '-', 'color', black);
   hold on;
-  errorbar(u.mu, u.meanRate, 2 * u.rateSE, 'or');
+  simulatedPoints(red, 'o', 3, ru.mu, u.meanRate, 2 * u.rateSE);
   hold off;
-  xlabel('constant input mu (mV)');
-  ylabel('firing rate (Hz)');
-  legend({'eif_rate', 'eif_network (+-2 SE)'}, 'location', 'northwest', 'interpreter', 'none');
-  title('Uncoupled neurons: rate vs input', 'interpreter', 'none');
+  xlim([4 22]);
+  labelPanel('input \mu (mV)', 'rate r_0 (Hz)', {'eif_rate', 'simulated'}, 'northwest', ...
+             'Rate r_0(\mu), \pm2 SE');
 
-  subplot(2, 2, 3);
-  plot(u.powerFreqHz, u.power, '.', 'color', [0.85 0.2 0.1], 'markersize', 8);
+  % C: the difference, where the error bars and the bias of dt show.
+  panel(h, 'C', [0.74 0.60 0.245 0.32]);
+  plot(th.muFine, th.biasFine, '--', 'color', grey, 'linewidth', 1.5);
   hold on;
-  plot(th.powerFreqHz, th.power, '-', 'color', [0 0 0], 'linewidth', 1.5);
+  plot([4 22], [0 0], '-', 'color', black);
+  simulatedPoints(red, 'o', 3, ru.mu, u.meanRate - th.rate, 2 * u.rateSE);
   hold off;
-  xlabel('frequency (Hz)');
-  ylabel('power (Hz)');
-  legend({sprintf('eif_network, %d periodograms', u.K), 'eif_spectrum'}, 'location', 'southeast', ...
-         'interpreter', 'none');
-  title(sprintf('Spike-train spectrum at mu = %g mV (r0 = %.1f Hz)', c.mu, th.r0), 'interpreter', 'none');
+  xlim([4 22]);
+  ylim([-0.9 0.5]);
+  labelPanel('input \mu (mV)', 'simulated - theory (Hz)', ...
+             {sprintf('dt bias (%d steps)', th.biasSteps)}, 'southwest', ...
+             sprintf('Rate error at dt = %g ms, \\pm2 SE', ru.dt));
 
-  subplot(2, 2, 4);
-  semilogx(th.respFreqHz, th.gain, '-', 'color', [0 0 0], 'linewidth', 1.5);
-  xlabel('frequency (Hz)');
-  ylabel('gain (Hz/mV)');
-  title(sprintf('eif_response: gain r0*abs(r1) to a modulation of mu (r0 = %.1f Hz)', th.r0), ...
-        'interpreter', 'none');
+  % D: spike-train spectrum.
+  panel(h, 'D', [0.39 0.10 0.255 0.33]);
+  simulatedPoints(red, '.', 4, u.freqHz, u.power, 2 * u.powerSE);
+  hold on;
+  plot(th.powerFreqHz, th.power, '-', 'color', black, 'linewidth', 1.5);
+  hold off;
+  xlim([0 300]);
+  labelPanel('frequency f (Hz)', 'power S(f) (Hz)', {'simulated', 'eif_spectrum'}, 'southeast', ...
+             sprintf('Spectrum S(f), \\mu = %g mV, \\pm2 SE', c.mu));
 
-  print(h, '-dpng', '-r80', file);
+  % E: gain, simulated from the cross-spectra against eif_response.
+  panel(h, 'E', [0.74 0.10 0.245 0.33]);
+  shownBand = g.cross > 0;
+  simulatedPoints(red, 'o', 3, g.freqHz(shownBand), g.gain(shownBand), ...
+                  g.gain(shownBand) - g.low(shownBand), g.high(shownBand) - g.gain(shownBand));
+  hold on;
+  plot(th.respFreqHz, th.gain, '-', 'color', black, 'linewidth', 1.5);
+  hold off;
+  set(gca, 'xscale', 'log', 'xtick', [1 10 100 1000]);
+  xlim([1 1000]);
+  ylim([0 5]);
+  labelPanel('frequency f (Hz)', 'gain |A(f)| (Hz/mV)', {'simulated', 'r0 * |eif_response|'}, ...
+             'southwest', sprintf('Gain |A(f)|, \\mu = %g mV, \\pm2 SE', c.mu));
+
+  print(h, '-dpng', '-r200', file);
   close(h);
 end
 
-function text = summaryText(c, u, th, net, seconds)
-  lines = {};
-  lines{end + 1} = 'EIF toolkit demo';
-  lines{end + 1} = sprintf(['Neuron: tau_m %g ms, EL %g mV, VT %g mV, DeltaT %g mV, vth %g mV, ' ...
-                            'vre %g mV, tauref %g ms;'], c.tau_m, c.EL, c.VT, c.DeltaT, c.vth, ...
-                            c.vre, c.tauref);
-  lines{end + 1} = sprintf(['  noise sigma_vec %.4g mV sqrt(ms) in eif_network = sigma %g mV ' ...
-                            'in the analyses (sigma = sigma_vec/sqrt(2 tau_m)).'], c.sigmaVec, c.sigma);
-  lines{end + 1} = '';
-  lines{end + 1} = sprintf(['Uncoupled population: %d neurons in %d groups, dt %g ms, %g ms ' ...
-                            '(rates after %g ms), %d spikes.'], u.Ntot, numel(u.mu), u.dt, u.T, ...
-                            u.Tburn, numel(u.times));
-  lines{end + 1} = '   mu (mV)  neurons  simulated (Hz)     eif_rate (Hz)';
-  for p = 1:numel(u.mu)
-    lines{end + 1} = sprintf('   %6g  %7d  %7.2f +- %5.2f   %8.2f', u.mu(p), u.Ncells(p), ...
-                             u.meanRate(p), u.rateSE(p), th.rate(p)); %#ok<AGROW>
-  end
-  lines{end + 1} = sprintf(['Spike-train spectrum at mu = %g mV, %d periodograms of %g ms ' ...
-                            '(Hz; simulated +- standard error):'], c.mu, u.K, ...
-                           (u.T - u.Tburn) / u.segments);
-  lines{end + 1} = '   f (Hz)  simulated           eif_spectrum';
-  for f = [2 10 20 40 60 100 200 300]
-    i = find(u.powerFreqHz == f);
-    lines{end + 1} = sprintf('   %6g  %7.2f +- %5.2f    %7.2f', f, u.power(i), u.powerSE(i), ...
-                             th.powerAtSim(i)); %#ok<AGROW>
+% Simulated values with their error bars (errorbar's arguments after the
+% first three), in one colour.
+function simulatedPoints(color, marker, markerSize, varargin)
+  bars = errorbar(varargin{:}, marker);
+  set(bars, 'color', color, 'markersize', markerSize);
+end
+
+% Axis labels and title (TeX), and a legend whose entries, plug-in names,
+% are shown as written.
+function labelPanel(xText, yText, entries, where, titleText)
+  xlabel(xText);
+  ylabel(yText);
+  legend(entries, 'location', where, 'interpreter', 'none');
+  legend('boxoff');
+  title(titleText);
+end
+
+function panel(h, letter, position)
+  axes('parent', h, 'position', position);
+  annotation(h, 'textbox', [position(1) - 0.06, position(2) + position(4) + 0.01, 0.04, 0.05], ...
+             'string', letter, 'fontsize', 11, 'fontweight', 'bold', 'linestyle', 'none');
+end
+
+% ---- summary --------------------------------------------------------------------
+
+function text = summaryText(c, runs, records, u, g, net, th, seconds)
+  L = {};
+  L{end + 1} = 'EIF toolkit demo';
+  L{end + 1} = sprintf(['Neuron, in every population: tau_m %g ms, EL %g mV, VT %g mV, ' ...
+                        'DeltaT %g mV, vth %g mV, vre %g mV, tauref %g ms.'], c.tau_m, c.EL, ...
+                       c.VT, c.DeltaT, c.vth, c.vre, c.tauref);
+  L{end + 1} = sprintf(['Analyses: E0 = EL + mu, sigma = sqrt(sigma_vec^2 + sigma_common^2)' ...
+                        '/sqrt(2 tau_m) = %g mV, vlb %g mV, dV %g mV.'], c.sigma, c.vlb, c.dV);
+  for i = 1:numel(runs)
+    L{end + 1} = '';
+    L = [L, describeRun(runs{i}, records{i})]; %#ok<AGROW>
+    switch i
+      case 1
+        L = [L, rateLines(runs{i}, u, th), spectrumLines(runs{i}, c, u, th)]; %#ok<AGROW>
+      case 2
+        L = [L, gainLines(runs{i}, g, th)]; %#ok<AGROW>
+      case 3
+        L{end + 1} = sprintf(['  Result: mean rate E %.2f Hz, I %.2f Hz; mean ISI CV of every ' ...
+                              '50th E cell %.2f. Raster: %d E and %d I cells, %g-%g ms ' ...
+                              '(E %.2f Hz, I %.2f Hz there).'], net.meanRate(1), ...
+                             net.meanRate(2), net.cv, net.shownE, net.shownI, net.window(1), ...
+                             net.window(2), net.shownRate(1), net.shownRate(2)); %#ok<AGROW>
+    end
   end
   [gmax, imax] = max(th.gain);
-  lines{end + 1} = sprintf(['eif_response: gain %.2f Hz/mV at 1 Hz, peak %.2f Hz/mV at %.0f Hz, ' ...
-                            '%.2f Hz/mV at 1 kHz.'], th.gain(1), gmax, th.respFreqHz(imax), th.gain(end));
-  lines{end + 1} = '';
-  lines{end + 1} = sprintf(['E/I network: %d E + %d I neurons, %d synapses (p0 %g), J [EE EI; IE II] = ' ...
-                            '[%g %g; %g %g] mV ms, delay %g ms,'], net.Ncells(1), net.Ncells(2), ...
-                           net.synapses, net.p0(1), net.J(1, 1), net.J(1, 2), net.J(2, 1), ...
-                           net.J(2, 2), net.delay * net.dt);
-  lines{end + 1} = sprintf(['  dt %g ms, %g ms: %d spikes; mean rate E %.2f Hz, I %.2f Hz; ' ...
-                            'mean ISI CV of E cells %.2f.'], net.dt, net.T, numel(net.times), ...
-                           net.meanRate(1), net.meanRate(2), net.cv);
-  lines{end + 1} = sprintf('Run time %.1f s.', seconds);
-  text = sprintf('%s\n', lines{:});
+  L{end + 1} = '';
+  L{end + 1} = sprintf(['eif_response at mu = %g mV: gain %.2f Hz/mV at 1 Hz, peak %.2f Hz/mV ' ...
+                        'at %.0f Hz, %.2f Hz/mV at 1 kHz.'], c.mu, th.gain(1), gmax, ...
+                       th.respFreqHz(imax), th.gain(end));
+  L{end + 1} = sprintf('Run time %.1f s.', seconds);
+  text = sprintf('%s\n', L{:});
+end
+
+% Every input of the run's eif_network call, so that it can be repeated.
+function L = describeRun(r, s)
+  Npop = numel(r.Ncells);
+  L{1} = sprintf('%s: eif_network with Npop %d, Ntot %d, Ncells [%s].', r.name, Npop, ...
+                 sum(r.Ncells), num2str(r.Ncells));
+  L{end + 1} = sprintf(['  dt %g ms, T %g ms (Nt %d), Tburn %g ms; mu_vec [%s] mV; sigma_vec [%s] ' ...
+                        'mV sqrt(ms); sigma_common %g mV sqrt(ms).'], r.dt, r.T, ...
+                       round(r.T / r.dt), r.Tburn, num2str(r.mu), num2str(r.sigmaVec, '%.8g  '), ...
+                       r.sigmaCommon);
+  if strcmp(r.synapses, 'random')
+    L{end + 1} = sprintf(['  Synapses: rand(''seed'', %d); eif_synapses_random(Ncells, p0, J), ' ...
+                          'p0 [%g %g; %g %g], J [EE EI; IE II] = [%g %g; %g %g] mV ms: %d synapses.'], ...
+                         r.seed, r.p0(1, 1), r.p0(1, 2), r.p0(2, 1), r.p0(2, 2), r.J(1, 1), ...
+                         r.J(1, 2), r.J(2, 1), r.J(2, 2), s.synapses);
+  else
+    L{end + 1} = '  Synapses: none (eif_synapses_from_weights of an all-zero matrix).';
+  end
+  L{end + 1} = sprintf(['  taurise [%s] ms, tauDelay [%s] steps, maxDelay %d, maxns %d; ' ...
+                        'rates0 zeros, spare 0. %d spikes recorded.'], num2str(r.taurise), ...
+                       num2str(r.tauDelay), r.maxDelay, r.maxns, numel(s.times));
+end
+
+function L = rateLines(r, u, th)
+  L{1} = sprintf(['  Rates after %g ms, +- 1 standard error over the neurons. At dt %g ms every ' ...
+                  'interval comes out'], r.Tburn, r.dt);
+  L{end + 1} = sprintf(['  about %d steps too long (a crossing is seen only at the end of a step), ' ...
+                        'so the rates lie below'], th.biasSteps);
+  L{end + 1} = sprintf(['  eif_rate by about %d dt r0^2 (%.1f %% at %.0f Hz): the expected bias ' ...
+                        'below, which is not noise.'], th.biasSteps, -100 * th.bias(end) / th.rate(end), ...
+                       th.rate(end));
+  L{end + 1} = '   mu (mV)  neurons  simulated (Hz)   eif_rate (Hz)  (sim-theory)/SE  expected bias (Hz)  (sim-theory-bias)/SE';
+  for p = 1:numel(r.mu)
+    d = u.meanRate(p) - th.rate(p);
+    L{end + 1} = sprintf('   %6g  %7d  %7.2f +- %5.2f   %7.2f        %+5.1f            %+6.2f               %+5.1f', ...
+                         r.mu(p), r.Ncells(p), u.meanRate(p), u.rateSE(p), th.rate(p), ...
+                         d / u.rateSE(p), th.bias(p), (d - th.bias(p)) / u.rateSE(p)); %#ok<AGROW>
+  end
+end
+
+function L = spectrumLines(r, c, u, th)
+  L{1} = sprintf(['  Spike-train spectrum at mu = %g mV: %d periodograms of %g ms ' ...
+                  '(Hz; simulated +- standard error):'], c.mu, u.K, r.segment);
+  L{end + 1} = '   f (Hz)  simulated           eif_spectrum';
+  for f = [2 10 20 40 60 100 200 300]
+    i = find(u.freqHz == f);
+    L{end + 1} = sprintf('   %6g  %7.2f +- %5.2f    %7.2f', f, u.power(i), u.powerSE(i), ...
+                         th.powerAtSim(i)); %#ok<AGROW>
+  end
+end
+
+function L = gainLines(r, g, th)
+  L{1} = sprintf(['  Gain from the record: mean cross-spectrum C of the %d x %d pairs, %d segments ' ...
+                  'of %g ms, in bands'], r.Ncells, r.Ncells - 1, (r.T - r.Tburn) / r.segment, ...
+                 r.segment);
+  L{end + 1} = sprintf(['  of the 1 Hz grid; |A| = sqrt(C)/sigma_common against r0*|eif_response|' ...
+                        ' (rms over the band). Mean rate %.2f Hz.'], g.meanRate);
+  L{end + 1} = '   band (Hz)   samples  C simulated (Hz)     |A|^2 sigma_c^2 (Hz)  gain simulated (Hz/mV)  eif_response (Hz/mV)';
+  for b = 1:numel(g.cross)
+    L{end + 1} = sprintf('   %4d-%4d  %7d    %8.4f +- %6.4f     %8.4f              %5.2f (%4.2f-%4.2f)        %5.2f', ...
+                         g.bandHz(b, 1), g.bandHz(b, 2), g.samples(b), 1000 * g.cross(b), ...
+                         1000 * g.crossSE(b), th.crossPerHz(b), g.gain(b), g.low(b), g.high(b), ...
+                         th.bandGain(b)); %#ok<AGROW>
+  end
+  L{end + 1} = sprintf(['   (the range in brackets: C +- 2 standard errors. The formula holds to ' ...
+                        'first order in sigma_common;'], r.sigmaCommon);
+  L{end + 1} = sprintf(['   the common noise is %.0f %% of each neuron''s noise variance ' ...
+                        'here.)'], 100 * r.sigmaCommon ^ 2 / (r.sigmaCommon ^ 2 + r.sigmaVec ^ 2));
 end
 
 function writeText(file, text)

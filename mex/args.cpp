@@ -179,7 +179,8 @@ void failOptionCall(const char* plugin, Reason reason, const char* option, const
 void requireInputs(const char* plugin, int nrhs, int needed)
 {
     if (nrhs < needed)
-        failCall(plugin, Reason::notEnoughInputs, "%d inputs are needed, %d were given", needed, nrhs);
+        failCall(plugin, Reason::notEnoughInputs, "%d %s needed, %d %s given", needed,
+                 needed == 1 ? "input is" : "inputs are", nrhs, nrhs == 1 ? "was" : "were");
 }
 
 int32_t rows32(const mxArray* a)

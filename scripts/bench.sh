@@ -12,8 +12,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/packages.sh"
-ensure_packages cmake make g++ libgtest-dev libbenchmark-dev python3
 build="$root/build-bench"
+check_folders "$root" "$build"
+ensure_packages cmake make g++ libgtest-dev libbenchmark-dev python3
 filter=${1:-.}
 rounds=${EIF_BENCH_ROUNDS:-5}
 

@@ -3,13 +3,20 @@
 # the demo headless in Octave. It simulates an uncoupled EIF population and a
 # balanced E/I network, holds the simulation against eif_rate, eif_spectrum
 # and eif_response, prints a summary and writes a figure.
-#   bash scripts/demo.sh [output folder]     (default: demo-output/)
+#   bash scripts/demo.sh [output folder]
+# Like every script here it builds into the checkout (build/), wherever it is
+# started from, and so is its default output folder, demo-output/ in the
+# checkout; a folder given on the command line is taken, as usual, relative to
+# the current folder.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/packages.sh"
+outdir=${1:-$root/demo-output}
+check_folders "$root" "$root/build" "$outdir"
 ensure_packages "${BUILD_PACKAGES[@]}"
-outdir=$(mkdir -p "${1:-demo-output}" && cd "${1:-demo-output}" && pwd)
+outdir=$(mkdir -p "$outdir" && cd "$outdir" && pwd)
 
+echo "building the plug-ins (build/octave/)..."
 cmake -S "$root" -B "$root/build" -DEIF_OCTAVE=ON > /dev/null
 cmake --build "$root/build" -j "$(build_jobs)" --target octave_plugins > /dev/null
 

@@ -16,8 +16,9 @@
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/packages.sh"
-ensure_packages cmake make g++ clang libgtest-dev
 build="$root/build-fuzz"
+check_folders "$root" "$build"
+ensure_packages cmake make g++ clang libgtest-dev
 kept="$root/fuzz/corpus"
 seconds=60
 runs=""

@@ -5,6 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/packages.sh"
+check_folders "$root" "$root/build" "$root/build-sanitize"
 ensure_packages "${BUILD_PACKAGES[@]}"
 jobs=$(build_jobs)
 

@@ -72,9 +72,17 @@ void FrequencyGateway::expectCoreValues(const host::CallResult& r, const EifCell
 TEST_P(FrequencyGateway, TooFewInputs)
 {
     const Inputs in = typicalInputs(host::doubleScalar(0.01));
-    for (size_t given : {0u, 1u, 11u}) {
-        const auto r = host::callMex(mexFunction, 1, in.pointers(given));
-        expectFailure(r, id("notEnoughInputs"), "12 inputs are needed, " + std::to_string(given) + " were given");
+    const struct {
+        size_t given;
+        const char* message;
+    } cases[] = {
+        {0, "12 inputs are needed, 0 were given"},
+        {1, "12 inputs are needed, 1 was given"},
+        {11, "12 inputs are needed, 11 were given"},
+    };
+    for (const auto& c : cases) {
+        const auto r = host::callMex(mexFunction, 1, in.pointers(c.given));
+        expectFailure(r, id("notEnoughInputs"), c.message);
     }
 }
 

@@ -35,9 +35,17 @@ double* field(EifCell& c, size_t slot)
 TEST(EifRateGateway, TooFewInputs)
 {
     const Inputs in = rateInputs(typicalCell());
-    for (size_t given : {0u, 1u, 9u}) {
-        const auto r = host::callMex(mexFunction, 1, in.pointers(given));
-        expectFailure(r, "eif_rate:notEnoughInputs", "10 inputs are needed, " + std::to_string(given) + " were given");
+    const struct {
+        size_t given;
+        const char* message;
+    } cases[] = {
+        {0, "10 inputs are needed, 0 were given"},
+        {1, "10 inputs are needed, 1 was given"},
+        {9, "10 inputs are needed, 9 were given"},
+    };
+    for (const auto& c : cases) {
+        const auto r = host::callMex(mexFunction, 1, in.pointers(c.given));
+        expectFailure(r, "eif_rate:notEnoughInputs", c.message);
     }
 }
 

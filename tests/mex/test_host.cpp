@@ -398,7 +398,7 @@ TEST(HostArgs, TooFewInputsNamesTheCounts)
     CallResult r = host::callMex(int32Entry, 1, {});
     EXPECT_TRUE(r.failed);
     EXPECT_EQ(r.errorId, "t:notEnoughInputs");
-    EXPECT_EQ(r.message, "1 inputs are needed, 0 were given");
+    EXPECT_EQ(r.message, "1 input is needed, 0 were given");
 }
 
 TEST(HostArgs, ApiVersionExport)

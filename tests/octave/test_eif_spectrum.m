@@ -60,7 +60,7 @@ function refuses_2x3_freqs()
 end
 
 function refuses_too_few_inputs()
-  assert_error(@() eif_spectrum(0.1), 'eif_spectrum:notEnoughInputs', '12 inputs are needed, 1 were given');
+  assert_error(@() eif_spectrum(0.1), 'eif_spectrum:notEnoughInputs', '12 inputs are needed, 1 was given');
 end
 
 function refuses_inputs_that_are_not_double()
