@@ -13,6 +13,9 @@ function results = eif_demo(outdir)
 %      per mV of input, so the record alone gives the gain |A(f)|.
 %   3. A balanced network of 4000 excitatory and 1000 inhibitory neurons
 %      with random synapses (eif_synapses_random), shown as a raster.
+%   4. A weakly coupled E/I network described once (eif_check_network),
+%      simulated with eif_simulate: its population spectra against the
+%      linear-response theory of eif_network_spectra.
 %
 %   Writes outdir/eif_demo.png (the figure, 7.2 x 4.8 inches at 200 dpi)
 %   and outdir/eif_demo_summary.txt (every run's inputs and the numbers),
@@ -55,6 +58,8 @@ function results = eif_demo(outdir)
     stage('simulating %s...', runs{i}.what);
     records{i} = simulate(neuron, runs{i});
   end
+  stage('simulating the weakly coupled E/I network and its theory...');
+  nt = networkTheory();
   stage('comparing with eif_rate, eif_spectrum and eif_response...');
   fi = rateAndSpectrum(runs{1}, records{1});
   gain = gainFromCrossSpectra(runs{2}, records{2});
@@ -64,14 +69,15 @@ function results = eif_demo(outdir)
   figureFile = fullfile(outdir, 'eif_demo.png');
   summaryFile = fullfile(outdir, 'eif_demo_summary.txt');
   stage('drawing the figure...');
-  drawFigure(figureFile, neuron, runs, fi, gain, net, theory);
-  text = summaryText(neuron, runs, records, fi, gain, net, theory, toc(started));
+  drawFigure(figureFile, neuron, runs, fi, gain, net, theory, nt);
+  text = summaryText(neuron, runs, records, fi, gain, net, theory, nt, toc(started));
   writeText(summaryFile, text);
   fprintf('%s', text);
   fprintf('Summary: %s\n', summaryFile);
   fprintf('Figure:  %s\n', figureFile);
   if nargout > 0
-    results = struct('runs', {runs}, 'rates', fi, 'gain', gain, 'network', net, 'theory', theory);
+    results = struct('runs', {runs}, 'rates', fi, 'gain', gain, 'network', net, 'theory', theory, ...
+                     'networkTheory', nt);
   end
 end
 
@@ -354,7 +360,7 @@ end
 
 % ---- figure ---------------------------------------------------------------------
 
-function drawFigure(file, c, runs, u, g, net, th)
+function drawFigure(file, c, runs, u, g, net, th, nt)
   if exist('OCTAVE_VERSION', 'builtin') && isempty(getenv('DISPLAY'))
     % Without a display only gnuplot renders off screen in octave-cli.
     [status, ~] = system(sprintf('%s --version', gnuplot_binary()));
@@ -366,7 +372,7 @@ function drawFigure(file, c, runs, u, g, net, th)
     graphics_toolkit('gnuplot');
   end
   if exist('OCTAVE_VERSION', 'builtin')
-    % errorbar's zero-length x bars on the log axis of panel E
+    % errorbar's zero-length x bars on the log axis of panel F
     warning('off', 'Octave:negative-data-log-axis', 'local');
   end
   inches = [7.2 4.8];
@@ -380,7 +386,7 @@ function drawFigure(file, c, runs, u, g, net, th)
   ru = runs{1};
 
   % A: the E/I network, E cells below the line and I cells above it.
-  panel(h, 'A', [0.065 0.10 0.245 0.82]);
+  panel(h, 'A', [0.065 0.60 0.245 0.32]);
   E = net.ids < net.shownE;
   I = net.ids >= net.firstI & net.ids < net.firstI + net.shownI;
   shown = net.times >= net.window(1) & net.times < net.window(2);
@@ -423,8 +429,8 @@ function drawFigure(file, c, runs, u, g, net, th)
              {sprintf('dt bias (%d steps)', th.biasSteps)}, 'southwest', ...
              sprintf('Rate error at dt = %g ms, \\pm2 SE', ru.dt));
 
-  % D: spike-train spectrum.
-  panel(h, 'D', [0.39 0.10 0.255 0.33]);
+  % E: spike-train spectrum.
+  panel(h, 'E', [0.39 0.10 0.255 0.33]);
   simulatedPoints(red, '.', 4, u.freqHz, u.power, 2 * u.powerSE);
   hold on;
   plot(th.powerFreqHz, th.power, '-', 'color', black, 'linewidth', 1.5);
@@ -433,8 +439,8 @@ function drawFigure(file, c, runs, u, g, net, th)
   labelPanel('frequency f (Hz)', 'power S(f) (Hz)', {'simulated', 'eif_spectrum'}, 'southeast', ...
              sprintf('Spectrum S(f), \\mu = %g mV, \\pm2 SE', c.mu));
 
-  % E: gain, simulated from the cross-spectra against eif_response.
-  panel(h, 'E', [0.74 0.10 0.245 0.33]);
+  % F: gain, simulated from the cross-spectra against eif_response.
+  panel(h, 'F', [0.74 0.10 0.245 0.33]);
   shownBand = g.cross > 0;
   simulatedPoints(red, 'o', 3, g.freqHz(shownBand), g.gain(shownBand), ...
                   g.gain(shownBand) - g.low(shownBand), g.high(shownBand) - g.gain(shownBand));
@@ -446,6 +452,19 @@ function drawFigure(file, c, runs, u, g, net, th)
   ylim([0 5]);
   labelPanel('frequency f (Hz)', 'gain |A(f)| (Hz/mV)', {'simulated', 'r0 * |eif_response|'}, ...
              'southwest', sprintf('Gain |A(f)|, \\mu = %g mV, \\pm2 SE', c.mu));
+
+  % D: population spectra of the weakly coupled network, simulated
+  % against eif_network_spectra.
+  panel(h, 'D', [0.065 0.10 0.245 0.33]);
+  plot(nt.theoryHz, nt.theoryE, '-', 'color', blue, 'linewidth', 1.5);
+  hold on;
+  plot(nt.theoryHz, nt.theoryI, '-', 'color', red, 'linewidth', 1.5);
+  simulatedPoints(blue, 'o', 3, nt.bandHz, nt.simulated(1, :), 2 * nt.simulatedSE(1, :));
+  simulatedPoints(red, 'o', 3, nt.bandHz, nt.simulated(2, :), 2 * nt.simulatedSE(2, :));
+  hold off;
+  xlim([0 200]);
+  labelPanel('frequency f (Hz)', 'power (Hz)', {'E theory', 'I theory'}, 'northeast', ...
+             'Network spectra, \pm2 SE');
 
   print(h, '-dpng', '-r200', file);
   close(h);
@@ -476,7 +495,7 @@ end
 
 % ---- summary --------------------------------------------------------------------
 
-function text = summaryText(c, runs, records, u, g, net, th, seconds)
+function text = summaryText(c, runs, records, u, g, net, th, nt, seconds)
   L = {};
   L{end + 1} = 'EIF toolkit demo';
   L{end + 1} = sprintf(['Neuron, in every population: tau_m %g ms, EL %g mV, VT %g mV, ' ...
@@ -500,6 +519,8 @@ function text = summaryText(c, runs, records, u, g, net, th, seconds)
                              net.window(2), net.shownRate(1), net.shownRate(2)); %#ok<AGROW>
     end
   end
+  L{end + 1} = '';
+  L = [L, networkTheoryLines(nt)];
   [gmax, imax] = max(th.gain);
   L{end + 1} = '';
   L{end + 1} = sprintf(['eif_response at mu = %g mV: gain %.2f Hz/mV at 1 Hz, peak %.2f Hz/mV ' ...
@@ -576,6 +597,67 @@ function L = gainLines(r, g, th)
                         'first order in sigma_common;'], r.sigmaCommon);
   L{end + 1} = sprintf(['   the common noise is %.0f %% of each neuron''s noise variance ' ...
                         'here.)'], 100 * r.sigmaCommon ^ 2 / (r.sigmaCommon ^ 2 + r.sigmaVec ^ 2));
+end
+
+% A weakly coupled E/I network (about 100 inputs of 0.14-0.49 mV per
+% neuron), from one description to simulation and theory.
+function nt = networkTheory()
+  nt.net = struct('N', [1600 400], 'tau_m', [10 8], 'EL', -65, 'vth', -30, 'vre', -65, ...
+                  'tauref', 2, 'DeltaT', 2, 'VT', -50, 'mu', [13 12], 'sigma', [22 20], ...
+                  'taurise', [1 2], 'p0', 0.05, 'J', [1.5 -4; 3 -4], 'sigma_common', 1.5, ...
+                  'dt', 0.05);
+  nt.T = 7000;
+  nt.Tburn = 1000;
+  nt.segment = 200;          % ms: spectra on the 5 Hz grid
+  nt.seed = 1;               % rand('seed') for the table, 'Seed' for the noise
+  rand('seed', nt.seed);
+  [rates, times, ids, built] = eif_simulate(nt.net, nt.T, 'Tburn', nt.Tburn, 'Seed', nt.seed);
+  nt.spikes = numel(times);
+  p = built.pinds;
+  freqs = 5:5:200;
+  bands = reshape(1:numel(freqs), 5, []);                % 25 Hz bands
+  [S, se] = eif_population_spectra(times, ids, p, nt.Tburn, nt.T, freqs, ...
+                                   (nt.T - nt.Tburn) / nt.segment);
+  [Sth, ~, ~, th] = eif_network_spectra(nt.net, freqs);
+  nt.bandHz = mean(freqs(bands), 1);
+  for i = 1:2
+    x = real(squeeze(S(i, i, :)));
+    e = real(squeeze(se(i, i, :)));
+    y = real(squeeze(Sth(i, i, :)));
+    nt.simulated(i, :) = mean(x(bands), 1);
+    nt.simulatedSE(i, :) = sqrt(sum(e(bands) .^ 2, 1)) / size(bands, 1);
+    nt.predicted(i, :) = mean(y(bands), 1);
+    nt.rate(i) = mean(rates(p(i) + 1 : p(i + 1)));
+  end
+  nt.rateTheory = th.rates;
+  nt.theoryHz = 1:200;
+  St = eif_network_spectra(nt.net, nt.theoryHz);
+  nt.theoryE = squeeze(St(1, 1, :));
+  nt.theoryI = squeeze(St(2, 2, :));
+end
+
+function L = networkTheoryLines(nt)
+  n = nt.net;
+  L{1} = sprintf(['Weakly coupled E/I network: eif_simulate of a description (help ' ...
+                  'eif_check_network): N [%d %d], tau_m [%g %g] ms, mu [%g %g] mV,'], n.N, ...
+                 n.tau_m, n.mu);
+  L{end + 1} = sprintf(['  sigma [%g %g] mV sqrt(ms), sigma_common %g, p0 %g, J [EE EI; IE II] = ' ...
+                        '[%g %g; %g %g] mV ms, taurise [%g %g] ms, no delay, dt %g ms,'], n.sigma, ...
+                       n.sigma_common, n.p0(1), n.J(1, 1), n.J(1, 2), n.J(2, 1), n.J(2, 2), ...
+                       n.taurise, n.dt);
+  L{end + 1} = sprintf(['  T %g ms, Tburn %g ms, rand(''seed'', %d) and ''Seed'' %d: %d spikes. ' ...
+                        'Rates E %.2f Hz, I %.2f Hz; eif_mean_field %.2f, %.2f Hz.'], nt.T, ...
+                       nt.Tburn, nt.seed, nt.seed, nt.spikes, nt.rate, nt.rateTheory);
+  L{end + 1} = sprintf(['  Population spectra (Hz), %d segments of %g ms, bands of 25 Hz: ' ...
+                        'simulated +- SE, eif_network_spectra.'], ...
+                       (nt.T - nt.Tburn) / nt.segment, nt.segment);
+  L{end + 1} = '   band (Hz)   E simulated         E theory   I simulated         I theory';
+  for b = 1:numel(nt.bandHz)
+    L{end + 1} = sprintf('   %5.1f      %7.4f +- %6.4f   %7.4f    %7.4f +- %6.4f   %7.4f', ...
+                         nt.bandHz(b), nt.simulated(1, b), nt.simulatedSE(1, b), ...
+                         nt.predicted(1, b), nt.simulated(2, b), nt.simulatedSE(2, b), ...
+                         nt.predicted(2, b)); %#ok<AGROW>
+  end
 end
 
 function writeText(file, text)

@@ -1,0 +1,177 @@
+function [rates, times, ids, built] = eif_simulate(net, T, varargin)
+%EIF_SIMULATE  Simulate a described network of EIF populations with eif_network.
+%   [rates, times, ids] = eif_simulate(net, T)
+%   [rates, times, ids, built] = eif_simulate(net, T, 'Name', value, ...)
+%
+%   Builds a random synapse table with eif_synapses_random (p0 and J of
+%   the description, no autapses), converts the delays to steps, makes the
+%   29 inputs of eif_network and calls it once. The raw call stays the
+%   reference: [rates, times, ids] = eif_network(built.inputs{:}) is the
+%   same call (without a seed the noise generator runs on from call to
+%   call, so a second call draws other noise; with 'Seed', s it is
+%   eif_network(built.inputs{:}, 'Seed', s)).
+%
+%   Inputs:
+%    net   network description (struct, see eif_check_network).
+%    T     simulated time (ms), a whole number of steps net.dt.
+%   Options (names case-insensitive):
+%    'Tburn'     burn-in (ms): only spikes delivered after fix(Tburn) count
+%                toward the rates; all spikes are recorded (default 0).
+%    'maxns'     capacity of the spike record (default: room for a mean
+%                rate of 100 Hz over T, sum(N)*T/10; 16 bytes a spike).
+%                When it fills, eif_network warns and stops.
+%    'Seed'      seed of eif_network's noise, a whole number 0 .. 2^32-1,
+%                passed on as eif_network's 'Seed' option: the same seed
+%                gives the same run in any process. Without it the noise
+%                runs on from the C library's shared rand() (help
+%                eif_network). The synapse table comes from the host's rand:
+%                seed it with rand('seed', s) (Octave) or rng(s) (MATLAB),
+%                or reuse one.
+%    'Synapses'  a table to reuse instead of drawing one: a struct with
+%                fields wind, wpost, wval, pinds, such as built.synapses of
+%                an earlier call for the same populations.
+%
+%   The 29 inputs it makes (positions counted from 1, as in help
+%   eif_network; d from eif_check_network):
+%     1 T   2 Nt = round(T/dt)   3 Tburn   4 Npop = numel(N)
+%     5 Ntot = sum(N)   6 Ncells = N   7 dt   8 rates0 = zeros(1, Ntot)
+%     9 p0   10 J   11 taurise (with one population [taurise taurise])
+%    12 tau_m  13 EL  14 vth  15 vre  16 tauref
+%    17 wind  18 wpost  19 wval  20 pinds  (from eif_synapses_random)
+%    21 spare = 0   22 mu_vec = mu   23 sigma_vec = sigma   24 DeltaT
+%    25 VT   26 tauDelay = d.delaySteps   27 maxDelay = max(d.delaySteps)
+%    28 sigma_common   29 maxns
+%
+%   Outputs:
+%    rates  1 x sum(N), firing rate of each neuron (Hz), eif_network's
+%           output 1; the neurons of population p (counted from 1) are
+%           built.pinds(p)+1 .. built.pinds(p+1) in MATLAB's count.
+%    times  1 x n delivery times (ms) of the n recorded spikes: eif_network's
+%           output 2 without the unused (zero) entries of the record.
+%    ids    1 x n neuron of each recorded spike, counted from 0.
+%    built  struct: synapses (wind, wpost, wval, pinds), inputs (1 x 29
+%           cell, the inputs of the call), pinds (1 x (Npop+1) doubles).
+%
+%   Errors, besides those of eif_check_network, eif_synapses_random and
+%   eif_network:
+%    eif_simulate:notEnoughInputs  fewer than two inputs.
+%    eif_simulate:badTime          T or Tburn not a finite number >= 0, or
+%                                  T not a whole number of steps.
+%    eif_simulate:unknownOption    an option name that is not listed above.
+%    eif_simulate:missingValue     an option name without a value.
+%    eif_simulate:badOption        maxns or Seed not a whole number >= 0, or
+%                                  Synapses not a table for these populations.
+%
+%   Example (2 s of the network of help eif_check_network):
+%     net = struct('N', [1600 400], 'tau_m', 10, 'EL', -65, 'vth', -30, ...
+%         'vre', -65, 'tauref', 2, 'DeltaT', 2, 'VT', -50, 'mu', [13 12], ...
+%         'sigma', 22, 'taurise', [1 2], 'p0', 0.05, ...
+%         'J', [1.5 -4; 3 -4]);
+%     rand('seed', 1);
+%     [rates, times, ids, built] = eif_simulate(net, 2000, 'Tburn', 200);
+%     p = built.pinds;
+%     [mean(rates(p(1)+1:p(2))), mean(rates(p(2)+1:p(3)))]   % Hz
+%     eif_mean_field(net)                                     % theory
+%
+%   See also eif_check_network, eif_network, eif_synapses_random,
+%   eif_mean_field, eif_network_spectra, eif_population_spectra.
+
+  if nargin < 2
+    error('eif_simulate:notEnoughInputs', 'eif_simulate needs a network description and T.');
+  end
+  [net, d] = eif_check_network(net);
+  opts = options(varargin, d);
+  if ~(isnumeric(T) && isreal(T) && isscalar(T) && isfinite(T) && T >= 0)
+    error('eif_simulate:badTime', 'T must be a finite time (ms) >= 0.');
+  end
+  T = double(T);
+  Nt = round(T / net.dt);
+  if abs(Nt - T / net.dt) > 1e-9 * max(1, Nt)
+    error('eif_simulate:badTime', 'T must be a whole number of steps net.dt (%g ms).', net.dt);
+  end
+  if isempty(opts.maxns)
+    opts.maxns = min(double(intmax('int32')), ceil(d.Ntot * T / 10));
+  end
+
+  if isempty(opts.synapses)
+    [wind, wpost, wval, pinds] = eif_synapses_random(net.N, net.p0, net.J);
+    built.synapses = struct('wind', wind, 'wpost', wpost, 'wval', wval, 'pinds', pinds);
+  else
+    built.synapses = opts.synapses;
+  end
+  s = built.synapses;
+  taurise = net.taurise;
+  if d.Npop == 1
+    taurise = [taurise taurise];     % eif_network reads a second decay constant
+  end
+  built.inputs = {T, Nt, opts.Tburn, d.Npop, d.Ntot, net.N, net.dt, zeros(1, d.Ntot), ...
+                  net.p0, net.J, taurise, net.tau_m, net.EL, net.vth, net.vre, net.tauref, ...
+                  s.wind, s.wpost, s.wval, s.pinds, 0, net.mu, net.sigma, net.DeltaT, net.VT, ...
+                  d.delaySteps, max(d.delaySteps), net.sigma_common, opts.maxns};
+  built.pinds = d.pinds;
+  seed = {};
+  if ~isempty(opts.seed)
+    seed = {'Seed', opts.seed};
+  end
+  [rates, times, ids] = eif_network(built.inputs{:}, seed{:});
+  n = nnz(times);                    % every delivery happens at t >= dt > 0
+  times = times(1:n);
+  ids = ids(1:n);
+end
+
+function opts = options(args, d)
+  opts = struct('Tburn', 0, 'maxns', [], 'seed', [], 'synapses', []);
+  if mod(numel(args), 2) ~= 0
+    error('eif_simulate:missingValue', 'Option %s has no value.', describe(args{end}));
+  end
+  for k = 1:2:numel(args)
+    name = args{k};
+    value = args{k + 1};
+    if ~ischar(name)
+      error('eif_simulate:unknownOption', 'Option names must be text, not %s.', class(name));
+    end
+    switch lower(name)
+      case 'tburn'
+        if ~(isnumeric(value) && isreal(value) && isscalar(value) && isfinite(value) && value >= 0)
+          error('eif_simulate:badTime', 'Tburn must be a finite time (ms) >= 0.');
+        end
+        opts.Tburn = double(value);
+      case 'maxns'
+        opts.maxns = wholeNumber(value, 'maxns');
+      case 'seed'
+        opts.seed = wholeNumber(value, 'Seed');
+      case 'synapses'
+        opts.synapses = synapseTable(value, d);
+      otherwise
+        error('eif_simulate:unknownOption', ...
+              'Unknown option %s (Tburn, maxns, Seed, Synapses).', describe(name));
+    end
+  end
+end
+
+function x = wholeNumber(value, name)
+  if ~(isnumeric(value) && isreal(value) && isscalar(value) && isfinite(value) && ...
+       value >= 0 && value == round(value))
+    error('eif_simulate:badOption', '%s must be a whole number >= 0.', name);
+  end
+  x = double(value);
+end
+
+function s = synapseTable(s, d)
+  fields = {'wind', 'wpost', 'wval', 'pinds'};
+  if ~isstruct(s) || ~isscalar(s) || ~all(isfield(s, fields))
+    error('eif_simulate:badOption', 'Synapses must be a struct with fields wind, wpost, wval, pinds.');
+  end
+  if numel(s.wind) ~= d.Ntot + 1 || ~isequal(double(s.pinds(:))', d.pinds)
+    error('eif_simulate:badOption', ...
+          'Synapses was built for other populations: its pinds must be [0 cumsum(net.N)].');
+  end
+end
+
+function text = describe(x)
+  if ischar(x)
+    text = ['''' x ''''];
+  else
+    text = sprintf('of class %s', class(x));
+  end
+end
