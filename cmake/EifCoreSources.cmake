@@ -18,7 +18,8 @@ endfunction()
 
 # The sources in mex/ that every plug-in is built from besides its gateway and
 # its core: the argument and option modules the gateways share.
-set(EIF_MEX_SHARED_SOURCES ${PROJECT_SOURCE_DIR}/mex/args.cpp ${PROJECT_SOURCE_DIR}/mex/options.cpp)
+set(EIF_MEX_SHARED_SOURCES ${PROJECT_SOURCE_DIR}/mex/args.cpp ${PROJECT_SOURCE_DIR}/mex/options.cpp
+    ${PROJECT_SOURCE_DIR}/mex/call_checks.cpp)
 
 # eif_gateway_sources(<plugin> <out var>): the gateway mex/<plugin>.cpp and
 # the files it adds for itself, mex/<plugin>_*.cpp, as absolute paths.

@@ -252,12 +252,18 @@ void checkCall(const char* plugin, const host::CallResult& r, const std::vector<
     } else if (r.reclaimedBlocks != 0) {
         violation("a successful call left working memory to the host", r);
     }
-    for (const host::Warning& w : r.warnings) {
+    for (size_t k = 0; k < r.warnings.size(); ++k) {
+        const host::Warning& w = r.warnings[k];
         bool known = false;
         for (const std::string& id : warningIds)
             known = known || w.id == id;
         if (!known)
             violation("an unexpected warning", r);
+        for (size_t j = 0; j < k; ++j)
+            if (r.warnings[j].id == w.id)
+                violation("the same warning twice in one call", r);
+        if (w.text.empty())
+            violation("a warning without a message", r);
     }
     int handed = 0;
     for (const host::Array& a : r.outputs)
@@ -306,7 +312,7 @@ void replaceSomeInputs(FuzzedDataProvider& in, std::vector<host::Array>& inputs,
 }
 
 host::CallResult callAsCaller(FuzzedDataProvider& in, host::MexEntry entry, const char* plugin,
-                              std::vector<host::Array>& inputs, int maxOutputs,
+                              std::vector<host::Array>& inputs, int outputs,
                               const std::vector<std::string>& warningIds, int& nlhs)
 {
     const int all = static_cast<int>(inputs.size());
@@ -322,7 +328,7 @@ host::CallResult callAsCaller(FuzzedDataProvider& in, host::MexEntry entry, cons
     default:
         break;
     }
-    nlhs = in.ConsumeIntegralInRange(0, maxOutputs);
+    nlhs = in.ConsumeIntegralInRange(0, outputs + 1);
 
     std::vector<const mxArray*> passed;
     for (int k = 0; k < nrhs; ++k)
@@ -330,7 +336,13 @@ host::CallResult callAsCaller(FuzzedDataProvider& in, host::MexEntry entry, cons
     const int arraysBefore = host::liveArrays();
     const int blocksBefore = host::liveBlocks();
     host::CallResult r = host::callMex(entry, nlhs, passed);
-    checkCall(plugin, r, warningIds, arraysBefore, blocksBefore);
+    std::vector<std::string> warnings = warningIds;
+    warnings.push_back(std::string(plugin) + ":suspectInput");
+    checkCall(plugin, r, warnings, arraysBefore, blocksBefore);
+    const std::string prefix = std::string(plugin) + ":";
+    if (nlhs > outputs && !(r.failed && (r.errorId == prefix + "tooManyOutputs" ||
+                                         r.errorId == prefix + "notEnoughInputs")))
+        violation("a call asking for " + std::to_string(nlhs) + " outputs was not refused", r);
     return r;
 }
 

@@ -59,10 +59,12 @@ void replaceSomeInputs(FuzzedDataProvider& in, std::vector<host::Array>& inputs,
 
 // One call as a caller might make it: usually with every input, sometimes
 // with fewer or with one more (appended to `inputs`), asking for 0 ..
-// maxOutputs outputs (the count is left in nlhs). The result has passed
-// checkCall with the warnings given.
+// outputs + 1 outputs (the count is left in nlhs), `outputs` being how many
+// the plug-in has. The result has passed checkCall with the warnings given
+// and the plug-in's suspectInput warning, and a call asking for too many
+// outputs has been refused.
 host::CallResult callAsCaller(FuzzedDataProvider& in, host::MexEntry entry, const char* plugin,
-                              std::vector<host::Array>& inputs, int maxOutputs,
+                              std::vector<host::Array>& inputs, int outputs,
                               const std::vector<std::string>& warningIds, int& nlhs);
 
 // Once the caller has dropped its inputs and the outputs: no array and no
@@ -73,7 +75,8 @@ void checkNothingLeft();
 [[noreturn]] void violation(const std::string& what, const host::CallResult& r);
 
 // The properties every call must have: it fails only with an identifier of
-// the plug-in, warns only with the identifiers given, gives back its
+// the plug-in, warns only with the identifiers given and each at most once,
+// gives back its
 // working memory when it succeeds, and leaves no array or block behind once
 // the caller has dropped its outputs.
 void checkCall(const char* plugin, const host::CallResult& r, const std::vector<std::string>& warningIds,

@@ -5,7 +5,9 @@
 // arrays of any class, shape and value. The property: no crash and no
 // sanitizer report; a call either succeeds, with outputs of the shapes the
 // plug-in promises, or fails with an "eif_network:" identifier; only the
-// capacity warning is issued; nothing the call made outlives it.
+// capacity and the suspect-input warnings are issued, each at most once; a
+// call asking for more than three outputs is refused; nothing the call made
+// outlives it.
 //
 // Values that would only cost time or memory inside the contract (many steps,
 // a long record, a long ring) are capped before the call. Values the gateway

@@ -3,8 +3,9 @@
 // Each input decodes into one call: a typical neuron whose ten scalars are
 // partly bent or replaced by arrays of any class, shape and value. The
 // property: no crash and no sanitizer report; a call either succeeds with a
-// real 1 x 1 double or fails with an "eif_rate:" identifier; it warns about
-// nothing; nothing the call made outlives it.
+// real 1 x 1 double or fails with an "eif_rate:" identifier; its only
+// warning is the suspect-input one, at most once; a call asking for two
+// outputs is refused; nothing the call made outlives it.
 //
 // A valid grid of very many points would only cost time, so such grids are
 // replaced before the call; grids that do not exist (NaN, infinite or
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (fuzz::gridPoints(inputs, kFirstCellInput) > kMaxPoints)
             fuzz::typicalGrid(in, inputs, kFirstCellInput);
         int nlhs = 0;
-        const host::CallResult r = fuzz::callAsCaller(in, mexFunction, "eif_rate", inputs, 2, {}, nlhs);
+        const host::CallResult r = fuzz::callAsCaller(in, mexFunction, "eif_rate", inputs, 1, {}, nlhs);
         if (!r.failed)
             checkOutput(r);
     }

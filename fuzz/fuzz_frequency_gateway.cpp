@@ -66,7 +66,7 @@ int fuzzFrequencyGateway(const FrequencyGateway& gateway, const uint8_t* data, s
         replaceSomeInputs(in, inputs, 3);
         capCost(in, inputs);
         int nlhs = 0;
-        const host::CallResult r = callAsCaller(in, gateway.entry, gateway.plugin, inputs, 2, {}, nlhs);
+        const host::CallResult r = callAsCaller(in, gateway.entry, gateway.plugin, inputs, 1, {}, nlhs);
         if (!r.failed)
             checkOutput(r, inputs, gateway);
     }

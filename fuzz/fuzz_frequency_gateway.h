@@ -20,8 +20,9 @@ struct FrequencyGateway {
 // Decodes one call of the gateway from the fuzzer's bytes, makes it and
 // checks it. The property: no crash and no sanitizer report; a call either
 // succeeds with an N x 1 column of the gateway's complexity (0 x 1 for no
-// frequency) or fails with an identifier of the plug-in; it warns about
-// nothing; nothing the call made outlives it.
+// frequency) or fails with an identifier of the plug-in; its only warning is
+// the suspect-input one, at most once; a call asking for two outputs is
+// refused; nothing the call made outlives it.
 int fuzzFrequencyGateway(const FrequencyGateway& gateway, const uint8_t* data, size_t size);
 
 }  // namespace fuzz

@@ -21,7 +21,7 @@ function build_mex()
               ['-I' fullfile(root, 'threshold')], ['-I' fullfile(root, 'mex')]};
   % The modules every gateway shares; per plug-in its gateway, the files the
   % gateway adds for itself (mex/<name>_*.cpp) and its core.
-  shared = cellfun(@(f) fullfile(root, 'mex', f), {'args.cpp', 'options.cpp'}, 'UniformOutput', false);
+  shared = cellfun(@(f) fullfile(root, 'mex', f), {'args.cpp', 'options.cpp', 'call_checks.cpp'}, 'UniformOutput', false);
   [names, cores] = eif_plugins();
   for k = 1:numel(names)
     name = names{k};

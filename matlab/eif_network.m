@@ -76,13 +76,17 @@
 %   29 maxns      capacity of the spike record (integer >= 0). The run
 %                 stops at the end of the step in which the maxns-th spike
 %                 is delivered. Outputs 2 and 3 always have maxns columns
-%                 (16*maxns bytes together): size it to the spikes you
-%                 expect, not "as large as possible".
+%                 (16*maxns bytes together, and about 32*maxns bytes at the
+%                 call's peak in Octave, which copies each output when it
+%                 hands it back): size it to the spikes you expect, not "as
+%                 large as possible".
 %   Inputs 17, 18, 20 and 26 are converted with int32() (rounding, and
 %   saturating); pass integers, as int32 or double. Inputs 11-16, 19 and
 %   22-25 must be full double arrays (a complex one is read for its real
 %   part). Inputs 1-5, 7 and 27-29 are read as scalars: their first
-%   element, as a double (a complex value gives its real part).
+%   element, as a double (a complex value gives its real part), read from
+%   the array's data, so Octave:array-to-scalar never applies; a sparse
+%   array of more than one element is refused there.
 %
 %   OPTIONS, name-value pairs after input 29 (names in any case; when a name
 %   comes twice the later value holds). Every input after the 29th is read
@@ -171,15 +175,19 @@
 %   - Ie is fed only by the first population and Ii by all the others.
 %
 %   INTERRUPTING. In Octave, Ctrl-C stops a running simulation at the next
-%   time step; the call then returns nothing and the session goes on. (The
-%   MATLAB build does not look for Ctrl-C: a call runs to its end.)
+%   time step, or during its set-up (the population lookup of many
+%   populations takes a while); the call then returns nothing, gives back
+%   its memory, and the session goes on. (The MATLAB build does not look
+%   for Ctrl-C: a call runs to its end.)
 %
 %   ERRORS AND WARNINGS (identifier, then message after "eif_network: ").
 %   Inputs are checked in order and the first failure is reported.
 %   Messages that name an input give its position counted from 0.
 %    eif_network:notEnoughInputs  fewer than 29 inputs.
-%    eif_network:notScalar        one of inputs 1-5, 7, 27-29 is empty or
-%                                 holds no number (cell, struct, ...).
+%    eif_network:tooManyOutputs   more than 3 outputs asked for.
+%    eif_network:notScalar        one of inputs 1-5, 7, 27-29 is empty,
+%                                 holds no number (cell, struct, ...), or
+%                                 is sparse with more than one element.
 %    eif_network:notDouble        one of inputs 11-16, 19, 22-25 is not a
 %                                 full double array.
 %    eif_network:notNumeric       one of inputs 17, 18, 20, 26 cannot be
@@ -209,7 +217,10 @@
 %                           tauDelay, a ring (maxDelay+1)*Ntot beyond
 %                           2^31-1 entries, or a synapse table whose
 %                           delivered entries lie outside wpost/wval or
-%                           point outside 0..Ntot-1.
+%                           point outside 0..Ntot-1. A maxns or maxDelay
+%                           of NaN, Inf or beyond 32 bits is named as
+%                           given: "maxns (input 28) must lie in 0 ..
+%                           2147483647; it is NaN".
 %    eif_network:vtInit     "vT initialization failed": some neuron lies
 %                           in no population (pinds(end) <= Ntot-1, say).
 %    eif_network:unknownOption  an input after the 29th that is no option
@@ -220,8 +231,30 @@
 %    eif_network:badSeed    the seed is not a whole number in 0 .. 2^32-1.
 %    eif_network:badProgress  Progress is not true or false (or 0 or 1).
 %    eif_network:badThreads  Threads is not a whole number in 1 .. 1024.
-%    eif_network:outOfMemory, eif_network:internal  the simulation could
-%                           not take its memory / failed unexpectedly.
+%    eif_network:outOfMemory  the call's memory, summed before any of it is
+%                           taken (the outputs, as often as the host holds
+%                           them, the per-neuron state, the delay ring and
+%                           the int32 copies), exceeds this machine's
+%                           physical memory (or a lower address-space
+%                           limit); the message names each part and its
+%                           bytes. E.g. maxns = 2^31-1 needs 64 GiB.
+%    eif_network:internal   the simulation failed unexpectedly.
+%    Warning eif_network:suspectInput  the inputs pass every check but
+%                           cannot describe a neuron or a run, so the
+%                           outputs may be zeros, Inf or NaN; they are
+%                           returned as without the warning. One warning
+%                           per call names each such input and value:
+%                           dt not finite and positive; Nt not finite or
+%                           truncating to 0 or less; T or Tburn not
+%                           finite or beyond 32 bits, or fix(T) <=
+%                           fix(Tburn); a tau_m, taurise, DeltaT not
+%                           finite and positive, a tauref not finite or
+%                           negative (0 is fine); an EL, vth, vre, VT,
+%                           mu_vec, sigma_vec, sigma_common or delivered
+%                           wval not finite; a NaN in wind, wpost, pinds
+%                           or tauDelay (int32 makes it 0). Silence it
+%                           with warning('off', 'eif_network:suspectInput')
+%                           or make it an error with warning('error', ...).
 %    Warning eif_network:maxSpikes, the message
 %       "Maximum number of spikes reached, simulation terminated."
 %                           maxns spikes were delivered (also when

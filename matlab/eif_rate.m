@@ -11,8 +11,10 @@
 %
 %   Inputs, by position counted from 1, each a number (only the first
 %   element is read, as a double: a complex value gives its real part, an
-%   integer, logical or single value its value). Voltages share one unit
-%   (mV, say) and times another (ms, say):
+%   integer, logical or single value its value; it is read from the data,
+%   so Octave:array-to-scalar never applies, and a sparse array of more
+%   than one element is refused). Voltages share one unit (mV, say) and
+%   times another (ms, say):
 %    1 E0      potential the leak relaxes to, mean input included (voltage)
 %    2 sigma   noise amplitude (voltage); the free membrane's standard
 %              deviation. Enters only as 1/sigma^2.
@@ -39,13 +41,30 @@
 %
 %   Errors (identifier, message after "eif_rate: "):
 %    eif_rate:notEnoughInputs  fewer than 10 inputs.
-%    eif_rate:notScalar        an input is empty or holds no number (a
-%                              cell, struct or function handle).
+%    eif_rate:tooManyOutputs   more than 1 output asked for.
+%    eif_rate:notScalar        an input is empty, holds no number (a cell,
+%                              struct or function handle), or is sparse
+%                              with more than one element.
 %    eif_rate:badGrid          the parameters give no grid: (vth - vlb)/dV
 %                              is -1 or less, NaN, infinite, or needs more
 %                              than 2^31 points.
-%   Nothing else is checked: sigma = 0, a zero DeltaT and the like give
-%   Inf or NaN.
+%    eif_rate:outOfMemory      the grid's columns (16 bytes a point) and
+%                              the output exceed this machine's physical
+%                              memory; the message says what was sized and
+%                              how many bytes.
+%   Warning eif_rate:suspectInput, one per call, naming each input that
+%   cannot describe a neuron, with its value: a parameter that is not
+%   finite; sigma, tau_m or DeltaT not positive; tauref negative; a grid
+%   of a single point; or a vre that lies within dV/100 of no grid point
+%   vth - k*dV (k = 0 .. n-2), so that the reset is never felt and r0 is
+%   wrong (with vth - vre = 35, dV = 0.03 gives 12.8 Hz where dV = 0.035
+%   gives 15.4): choose dV so that (vth - vre)/dV is a whole number. The
+%   result is computed all the same (sigma = 0, a zero DeltaT and the like
+%   give Inf or NaN). warning('off', 'eif_rate:suspectInput') silences it,
+%   warning('error', 'eif_rate:suspectInput') makes it an error.
+%
+%   Ctrl-C: in Octave a long call stops within a block of grid points and
+%   returns nothing; the session goes on. (The MATLAB build runs to the end.)
 %
 %   Example (rate in Hz of a neuron of eif_network with tau_m = 10 ms):
 %     tau_m = 10; EL = -65; mu = 12; sigma_vec = 17.9;

@@ -21,7 +21,8 @@
 %   Output: r1, N x 1 complex (a column whatever the orientation of freqs);
 %   dimensionless per unit rate. A negative frequency gives the complex
 %   conjugate; f = 0 gives NaN (use a small f for the static limit, which
-%   tends to E1 * (d r0/d E0) / r0). An empty freqs gives a 0 x 1 result.
+%   tends to E1 * (d r0/d E0) / r0). An empty freqs of 0 x 1 or 1 x 0 gives a 0 x 1 result;
+%   [] (0 x 0) has neither one row nor one column and is refused (badSize).
 %
 %   Every frequency is computed to the grid's accuracy: the sweep holds its
 %   problems by powers of two, so quiet neurons (small sigma, long tau_m)
@@ -46,19 +47,33 @@
 %
 %   Errors (identifier, message after "eif_response: "):
 %    eif_response:notEnoughInputs  fewer than 12 inputs.
+%    eif_response:tooManyOutputs   more than 1 output asked for.
 %    eif_response:notDouble        freqs is not a full double array (it
 %                                  may be complex; its real part is used).
 %    eif_response:badSize          "Frequency vector should be a Nx1
 %                                  vector." when freqs has neither one
 %                                  row nor one column.
-%    eif_response:notScalar        a scalar input (2 to 12) is empty or
+%    eif_response:notScalar        a scalar input (2 to 12) is empty,
 %                                  holds no number (a cell, struct or
-%                                  function handle).
+%                                  function handle), or is sparse with
+%                                  more than one element.
 %    eif_response:badGrid          the parameters give no grid (see
 %                                  eif_rate).
 %    eif_response:badThreads       k is not a whole number in 1 .. 256.
 %    eif_response:missingThreads   'Threads' is the last input.
 %    eif_response:unknownOption    an input after the 12th is no option name.
+%    eif_response:outOfMemory      the grid's scratch columns and the output
+%                                  exceed this machine's physical memory;
+%                                  the message says what was sized and
+%                                  how many bytes.
+%   Warning eif_response:suspectInput, one per call: as for eif_rate (the
+%   messages count inputs from 0, so E0 is input 1 here), and a frequency
+%   that is not finite. The results are computed all the
+%   same.
+%
+%   Ctrl-C: in Octave a long call stops at the next frequency or block of
+%   grid points and returns nothing; the session goes on. (The MATLAB build
+%   runs to the end.)
 %
 %   Example (gain in Hz per mV of a neuron firing at r0):
 %     c = {-53, 4, 2, -65, -50, -30, 2, 10, -100, 0.01};

@@ -20,7 +20,8 @@
 %              proportional to it.
 %
 %   Output: S, N x 1 real (a column whatever the orientation of freqs), in
-%   the unit of r0. An empty freqs gives a 0 x 1 result.
+%   the unit of r0. An empty freqs of 0 x 1 or 1 x 0 gives a 0 x 1 result;
+%   [] (0 x 0) has neither one row nor one column and is refused (badSize).
 %
 %   Every frequency is computed to the grid's accuracy: the sweep holds its
 %   problems by powers of two, so quiet neurons (small sigma, long tau_m)
@@ -43,19 +44,33 @@
 %
 %   Errors (identifier, message after "eif_spectrum: "):
 %    eif_spectrum:notEnoughInputs  fewer than 12 inputs.
+%    eif_spectrum:tooManyOutputs   more than 1 output asked for.
 %    eif_spectrum:notDouble        freqs is not a full double array (it
 %                                  may be complex; its real part is used).
 %    eif_spectrum:badSize          "Frequency vector should be a Nx1
 %                                  vector." when freqs has neither one
 %                                  row nor one column.
-%    eif_spectrum:notScalar        a scalar input (2 to 12) is empty or
+%    eif_spectrum:notScalar        a scalar input (2 to 12) is empty,
 %                                  holds no number (a cell, struct or
-%                                  function handle).
+%                                  function handle), or is sparse with
+%                                  more than one element.
 %    eif_spectrum:badGrid          the parameters give no grid (see
 %                                  eif_rate).
 %    eif_spectrum:badThreads       k is not a whole number in 1 .. 256.
 %    eif_spectrum:missingThreads   'Threads' is the last input.
 %    eif_spectrum:unknownOption    an input after the 12th is no option name.
+%    eif_spectrum:outOfMemory      the grid's scratch columns and the output
+%                                  exceed this machine's physical memory;
+%                                  the message says what was sized and
+%                                  how many bytes.
+%   Warning eif_spectrum:suspectInput, one per call: as for eif_rate (the
+%   messages count inputs from 0, so E0 is input 1 here), and a frequency
+%   that is not finite. The results are computed all the
+%   same.
+%
+%   Ctrl-C: in Octave a long call stops at the next frequency or block of
+%   grid points and returns nothing; the session goes on. (The MATLAB build
+%   runs to the end.)
 %
 %   Example (a neuron of eif_network, times in ms, result in Hz):
 %     c = {-53, 4, 2, -65, -50, -30, 2, 10, -100, 0.01};

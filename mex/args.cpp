@@ -55,6 +55,42 @@ const char* int32Obstacle(const mxArray* a)
     return nullptr;
 }
 
+template <class T>
+double firstAs(const mxArray* a)
+{
+    T x;
+    std::memcpy(&x, mxGetData(a), sizeof x);
+    return static_cast<double>(x);
+}
+
+// The first element of a full numeric, logical or char array of two or more
+// elements, as the host's mxGetScalar converts it, but read from the data:
+// Octave's mxGetScalar of such an array goes through its array-to-scalar
+// conversion, which fails, naming no input, when the user has turned the
+// warning Octave:array-to-scalar into an error.
+double firstElementOfArray(const mxArray* a)
+{
+    switch (mxGetClassID(a)) {
+    case mxDOUBLE_CLASS: return mxGetPr(a)[0];
+    case mxSINGLE_CLASS: return firstAs<float>(a);
+    case mxINT8_CLASS: return firstAs<int8_t>(a);
+    case mxUINT8_CLASS: return firstAs<uint8_t>(a);
+    case mxINT16_CLASS: return firstAs<int16_t>(a);
+    case mxUINT16_CLASS: return firstAs<uint16_t>(a);
+    case mxINT32_CLASS: return firstAs<int32_t>(a);
+    case mxUINT32_CLASS: return firstAs<uint32_t>(a);
+    case mxINT64_CLASS: return firstAs<int64_t>(a);
+    case mxUINT64_CLASS: return firstAs<uint64_t>(a);
+    case mxLOGICAL_CLASS: return firstAs<uint8_t>(a) != 0 ? 1.0 : 0.0;
+#if defined(HAVE_OCTAVE)
+    case mxCHAR_CLASS: return firstAs<unsigned char>(a);  // Octave's mxChar is one byte
+#else
+    case mxCHAR_CLASS: return firstAs<uint16_t>(a);
+#endif
+    default: return mxGetScalar(a);
+    }
+}
+
 }  // namespace
 
 const char* reasonId(Reason reason)
@@ -75,6 +111,8 @@ const char* reasonId(Reason reason)
     case Reason::unknownOption: return "unknownOption";
     case Reason::badOption: return "bad";
     case Reason::missingOption: return "missing";
+    case Reason::tooManyOutputs: return "tooManyOutputs";
+    case Reason::suspectInput: return "suspectInput";
     }
     return "internal";
 }
@@ -179,7 +217,14 @@ double scalarInput(const char* plugin, const mxArray* a, const char* name)
         failCall(plugin, Reason::notScalar, "%s must be a numeric scalar; it is %s", name, kind);
     if (mxIsEmpty(a))
         failCall(plugin, Reason::notScalar, "%s must be a numeric scalar; it is empty", name);
-    return mxGetScalar(a);
+    const size_t elements = mxGetNumberOfElements(a);
+    if (elements == 1)
+        return mxGetScalar(a);
+    // The host reads a sparse array's first nonzero element, not its first.
+    if (mxIsSparse(a))
+        failCall(plugin, Reason::notScalar, "%s must be a numeric scalar; it is a sparse array of %zu elements", name,
+                 elements);
+    return firstElementOfArray(a);
 }
 
 int32_t truncatedScalarInput(const char* plugin, const mxArray* a, const char* name)

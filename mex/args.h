@@ -33,6 +33,8 @@ enum class Reason {
     unknownOption,    // a trailing input that names no option
     badOption,        // an option's value of the wrong kind: "bad<Name>" (failOptionCall)
     missingOption,    // an option with no value after it: "missing<Name>" (failOptionCall)
+    tooManyOutputs,   // more outputs asked for than the plug-in has
+    suspectInput,     // warning: inputs that cannot describe a neuron or a run
 };
 // "notEnoughInputs", "notDouble", ...: the part of the identifier after the
 // colon; for badOption and missingOption the prefix the option's name follows.
@@ -70,11 +72,14 @@ bool bothDimsAre(const mxArray* a, int32_t n);
 const double* realDoubleData(const char* plugin, const mxArray* a, const char* name);
 
 // The first element as a double, as the host's mxGetScalar gives it: the real
-// part of a complex input, and logical, char, integer, single and sparse
-// inputs converted the host's way. An input with no element, or of a class
-// that holds no numbers (cell, struct, function handle, object), ends the call
-// ("notScalar") naming the input, before the host is asked: the host would
-// otherwise fail with a message of its own that names neither.
+// part of a complex input, and logical, char, integer and single inputs
+// converted the host's way; the first element of a longer array is read from
+// its data, never through the host's array-to-scalar conversion. An input
+// with no element, of a class that holds no numbers (cell, struct, function
+// handle, object), or sparse with more than one element (the host would give
+// its first nonzero element) ends the call ("notScalar") naming the input,
+// before the host is asked: the host would otherwise fail with a message of
+// its own that names neither.
 double scalarInput(const char* plugin, const mxArray* a, const char* name);
 
 // The same value truncated toward zero into 32 bits (NaN and out-of-range

@@ -11,11 +11,13 @@
 #include <cstdint>
 
 #include "args.h"
+#include "call_checks.h"
 #include "contract.h"
 #include "eif_network_inputs.h"
 #include "eif_network_options.h"
 #include "mex.h"
 #include "network.h"
+#include "network_checks.h"
 
 using namespace eif_network_inputs;
 
@@ -174,14 +176,19 @@ void giveBackWorkspace(SimWorkspace& work)
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
+    requireOutputs(kPlugin, nlhs, OUT_COUNT);
     TakenInput taken[kInputCount];
     takeInputs(kPlugin, kInputs, kInputCount, nrhs, prhs, taken);
+    refuseCountBeyond32Bits(kPlugin, labelOf(IN_MAXDELAY).text, taken[IN_MAXDELAY].scalar, 0, INT32_MAX - 1);
+    refuseCountBeyond32Bits(kPlugin, labelOf(IN_MAXNS).text, taken[IN_MAXNS].scalar, 0, INT32_MAX);
     NetworkCall call = recordsOf(taken);
     const SimConfig& config = call.config;
     call.config.stopRequest = hostInterruptFlag();
 
     refuseBreach(findContractBreach(config, call.populations, call.synapses, call.extents));
     const NetworkOptions options = readNetworkOptions(nrhs, prhs, kInputCount);
+    refuseBeyondMemory(kPlugin, networkCallMemory(config, prhs), hostMemoryLimit());
+    warnSuspectNetworkInputs(kPlugin, config, taken[IN_NT].scalar, call.populations, call.synapses, prhs);
 
     SimWorkspace work;
     takeWorkspace(config, work);

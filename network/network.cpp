@@ -91,6 +91,15 @@ inline void deliverSpike(NetworkState& state, SpikeRecord& record,
         fanOut(state, synapses, populations, m, p);
 }
 
+bool stopRequested(const SimConfig& config)
+{
+    return config.stopRequest != nullptr && *config.stopRequest > 0;
+}
+
+// Neurons set up between two readings of the stop request (a power of 2):
+// with many populations the lookup of each neuron's takes a while.
+constexpr int32_t kSetUpPollNeurons = 256;
+
 void clearFlags(int32_t* flags, int32_t n)
 {
     for (int32_t k = 0; k < n; ++k)
@@ -160,6 +169,8 @@ SimStatus initNetworkState(const SimConfig& config, const PopulationTable& popul
                            NetworkState& state)
 {
     for (int32_t l = 0; l < config.Ntot; ++l) {
+        if ((l & (kSetUpPollNeurons - 1)) == 0 && stopRequested(config))
+            return SimStatus::interrupted;
         state.V[l] = kRestPotential;
         state.lastSpike[l] = kInitialLastSpike;
         const int32_t p = lookupPopulation(l, config, populations);
@@ -357,11 +368,6 @@ void computeRates(const NetworkState& state, const SimConfig& config, double* ra
 }
 
 namespace {
-
-bool stopRequested(const SimConfig& config)
-{
-    return config.stopRequest != nullptr && *config.stopRequest > 0;
-}
 
 // Steps run.stepsDone+1 .. lastStep, or fewer: the run is over (Nt steps,
 // or the record full), or the host asks to stop (then false, before that
@@ -889,8 +895,9 @@ SimStatus beginNetworkRun(const SimConfig& config, const PopulationTable& popula
                           const SynapseTable& synapses, SimWorkspace& work, SimResult& result,
                           SimRun& run)
 {
-    if (initNetworkState(config, populations, work.state) != SimStatus::ok)
-        return SimStatus::vtInitFailed;
+    const SimStatus setUp = initNetworkState(config, populations, work.state);
+    if (setUp != SimStatus::ok)
+        return setUp;
 #ifndef NDEBUG
     checkPreconditions(config, populations, synapses);
 #else

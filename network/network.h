@@ -97,8 +97,8 @@ struct SimWorkspace {
     int32_t* flags = nullptr;  // networkFlagCount(config) entries
 };
 
-// interrupted: the stop request was raised; the run ended before the step it
-// was seen in, and its outputs mean nothing.
+// interrupted: the stop request was raised; the run ended in its set-up or
+// before the step it was seen in, and its outputs mean nothing.
 enum class SimStatus { ok, vtInitFailed, interrupted };
 
 // "vT initialization failed" for vtInitFailed.
@@ -114,7 +114,8 @@ int32_t lookupPopulation(int32_t l, const SimConfig& config, const PopulationTab
 
 // Every neuron at rest (V -65 mV, last spike at -100 ms, no current, no
 // count) in its population; vtInitFailed at the first neuron outside every
-// population, with the neurons after it left as they were.
+// population, with the neurons after it left as they were; interrupted when
+// the stop request is seen (read once per block of neurons).
 SimStatus initNetworkState(const SimConfig& config, const PopulationTable& populations,
                            NetworkState& state);
 
@@ -157,7 +158,8 @@ struct SimRun {
     int32_t stepsDone = 0;  // steps 1 .. stepsDone have run
     bool over = false;      // no step left: Nt have run, the record is full, or none was due
 };
-// Initial state, empty ring and record; vtInitFailed as simulateNetwork.
+// Initial state, empty ring and record; vtInitFailed as simulateNetwork,
+// interrupted when the stop request is seen during the set-up.
 SimStatus beginNetworkRun(const SimConfig& config, const PopulationTable& populations,
                           const SynapseTable& synapses, SimWorkspace& work, SimResult& result,
                           SimRun& run);

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of the gateways in build-fuzz/ (clang++ with
-# AddressSanitizer and UndefinedBehaviorSanitizer) and runs each for a
-# bounded time. The corpus grows in build-fuzz/corpus/<target>/ from run to
-# run; an input that breaks a property is written to
+# AddressSanitizer and UndefinedBehaviorSanitizer) and runs each, starting
+# from the corpus kept in fuzz/corpus/<target>/. The working corpus grows in
+# build-fuzz/corpus/<target>/; an input that breaks a property is written to
 # build-fuzz/artifacts/<target>/ and can be replayed by passing its path to
-# the fuzzer binary.
-#   bash scripts/fuzz.sh            60 s per fuzzer
-#   bash scripts/fuzz.sh 300        300 s per fuzzer
+# the fuzzer binary. At the end fuzz/corpus/<target>/ is replaced by the
+# smallest set of inputs, from it and the working corpus, that reaches every
+# edge either reaches (libFuzzer's -merge=1, hit counts left aside, which
+# keeps it to about a hundred small files per target).
+#   bash scripts/fuzz.sh                   60 s per fuzzer, one after another
+#   bash scripts/fuzz.sh 300               300 s per fuzzer
+#   bash scripts/fuzz.sh --runs 10000000   10^7 calls per fuzzer, 4 fuzzers at a time
+#   bash scripts/fuzz.sh --runs N --jobs J N calls per fuzzer, J at a time
 # Environment: EIF_FUZZ_STATS=1 prints how the calls ended, by identifier.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -14,10 +19,19 @@ source "$root/scripts/packages.sh"
 build="$root/build-fuzz"
 check_folders "$root" "$build"
 ensure_packages cmake make g++ clang libgtest-dev
-seconds=${1:-60}
-case "$seconds" in
-  ''|*[!0-9]*) echo "usage: $0 [seconds per fuzzer]" >&2; exit 2 ;;
-esac
+kept="$root/fuzz/corpus"
+seconds=60
+runs=""
+jobs=1
+usage() { echo "usage: $0 [seconds per fuzzer] | --runs N [--jobs J]" >&2; exit 2; }
+is_count() { case "$1" in ''|*[!0-9]*) return 1 ;; esac; }
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) is_count "${2:-}" || usage; runs=$2; jobs=4; shift 2 ;;
+    --jobs) is_count "${2:-}" && [ "$2" -ge 1 ] || usage; jobs=$2; shift 2 ;;
+    *) is_count "$1" || usage; seconds=$1; shift ;;
+  esac
+done
 
 if ! command -v clang++ > /dev/null; then
   echo "clang++ is needed (Debian: apt-get install clang)" >&2
@@ -26,23 +40,45 @@ fi
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DEIF_FUZZ=ON -DEIF_OCTAVE=OFF > /dev/null || exit 2
 cmake --build "$build" --target eif_fuzzers -j "$(nproc)" > /dev/null || exit 2
 
+targets=(fuzz_eif_network fuzz_eif_rate fuzz_eif_response fuzz_eif_spectrum)
+if [ -n "$runs" ]; then limit=(-runs="$runs"); what="$runs calls"; else limit=(-max_total_time="$seconds"); what="$seconds s"; fi
+
+run_target() {
+  local target=$1
+  local corpus="$build/corpus/$target" artifacts="$build/artifacts/$target"
+  mkdir -p "$corpus" "$artifacts" "$kept/$target"
+  "$build/fuzz/$target" "$corpus" "$kept/$target" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$artifacts/" -print_final_stats=1 > "$build/$target.log" 2>&1
+  echo $? > "$build/$target.status"
+}
+
+echo "== ${targets[*]}: $what each, $jobs at a time" >&2
+running=0
+for target in "${targets[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then wait -n; running=$((running - 1)); fi
+  run_target "$target" &
+  running=$((running + 1))
+done
+wait
+
 status=0
 summary=""
-plugins=$(sed -n 's/^[[:space:]]*\([A-Za-z][A-Za-z0-9_]*\)[[:space:]].*/\1/p' "$root/matlab/eif_plugins.txt")
-for plugin in $plugins; do
-  target=fuzz_$plugin
-  corpus="$build/corpus/$target"
-  artifacts="$build/artifacts/$target"
-  mkdir -p "$corpus" "$artifacts"
-  echo "== $target for ${seconds} s" >&2
-  "$build/fuzz/$target" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$artifacts/" -print_final_stats=1 2> "$build/$target.log"
-  rc=$?
-  grep -E "stat::number_of_executed_units|property violated|ERROR|SUMMARY" "$build/$target.log" | head -n 5 >&2
+for target in "${targets[@]}"; do
+  rc=$(cat "$build/$target.status")
+  executed=$(grep -o "stat::number_of_executed_units: [0-9]*" "$build/$target.log" | grep -o "[0-9]*$")
+  grep -E "property violated|ERROR|SUMMARY" "$build/$target.log" | head -n 5 >&2
   if [ "$rc" -eq 0 ]; then
-    summary+="$target: clean"$'\n'
+    summary+="$target: clean, ${executed:-?} calls"$'\n'
+    fresh="$build/corpus-kept/$target"
+    rm -rf "$fresh" && mkdir -p "$fresh"
+    if "$build/fuzz/$target" -merge=1 -use_counters=0 "$fresh" "$kept/$target" "$build/corpus/$target" \
+         > "$build/$target.merge.log" 2>&1; then
+      rm -rf "$kept/$target" && mv "$fresh" "$kept/$target"
+    else
+      summary+="$target: merging the corpus failed, see $build/$target.merge.log"$'\n'
+    fi
   else
-    summary+="$target: FAILED (exit $rc), see $build/$target.log and $artifacts/"$'\n'
+    summary+="$target: FAILED (exit $rc) after ${executed:-?} calls, see $build/$target.log and $build/artifacts/$target/"$'\n'
     status=1
   fi
 done

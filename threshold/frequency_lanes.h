@@ -38,6 +38,7 @@ struct ResponseSweep {
     double dV, tau_m, invSigma2;
     double fluxCoefficient;      // tau_m*invSigma2
     double stationaryImagTerm;   // 0*E1
+    const EifCell* cell;         // read for its stop request only
 };
 
 // The rate-modulation problem (unit flux at vth, reinjection) gives b, the
@@ -50,6 +51,7 @@ struct SpectrumSweep {
     PointTables tables;
     int32_t top;
     double dV, tau_m, invSigma2;
+    const EifCell* cell;  // read for its stop request only
 };
 
 // The threshold problem gives b, the reset problem a; both under one exponent.

@@ -81,6 +81,8 @@ void sweepStationary(const EifCell& cell, const ThresholdGrid& grid, double firs
     // reset points, so it is never replaced by vth - (top - k)*dV.
     double V = cell.vth;
     for (int32_t k = top; k >= 1; --k) {
+        if (stopPollDue(cell, k))
+            return;
         const double G = driftFactor(cell, grid, V);
         const bool reset = isResetPoint(cell, grid, V);
         const double E = std::exp(cell.dV * G);

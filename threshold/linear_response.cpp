@@ -89,6 +89,7 @@ void linearResponse(const EifCell& cell, const ThresholdGrid& grid, double E1, c
     // is finite, so it is a constant; where a step is not, the results are
     // NaN either way.
     sweep.stationaryImagTerm = 0.0 * E1;
+    sweep.cell = &cell;
 
     // The stationary pair does not depend on the frequency: one sweep, which
     // records G, E and the reset points for all of them, serves every one.
@@ -103,6 +104,8 @@ void linearResponse(const EifCell& cell, const ThresholdGrid& grid, double E1, c
     // reinjection, the current-modulation one from the stationary density:
     // each has its own exponent, as they meet only in the final ratio.
     forEachGroup(count, threads, [&](int32_t first) {
+        if (stopRequested(cell))
+            return;
         LaneFrequencies lanes;
         lanes.count = count - first < kLaneFrequencies ? count - first : kLaneFrequencies;
         for (int l = 0; l < lanes.count; ++l) {

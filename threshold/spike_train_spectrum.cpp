@@ -79,9 +79,12 @@ void spikeTrainSpectrum(const EifCell& cell, const ThresholdGrid& grid, const do
     sweep.dV = cell.dV;
     sweep.tau_m = cell.tau_m;
     sweep.invSigma2 = grid.invSigma2;
+    sweep.cell = &cell;
 
     // Both problems under one exponent: their fluxes are added before the ratio.
     forEachGroup(count, threads, [&](int32_t first) {
+        if (stopRequested(cell))
+            return;
         LaneFrequencies lanes;
         lanes.count = count - first < kLaneFrequencies ? count - first : kLaneFrequencies;
         for (int l = 0; l < lanes.count; ++l) {

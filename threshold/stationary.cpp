@@ -1,5 +1,6 @@
 // Stationary density and flux per unit rate, and the rate from normalisation.
 #include <cassert>
+#include <limits>
 
 #include "sweep.h"
 #include "threshold.h"
@@ -20,6 +21,8 @@ double stationaryRate(const EifCell& cell, const ThresholdGrid& grid, double* sc
     double* density = scratch;
     double* flux = scratch + grid.n;
     sweepStationary(cell, grid, cell.tau_m, grid.invSigma2, density, flux, nullptr);
+    if (stopRequested(cell))
+        return std::numeric_limits<double>::quiet_NaN();
 
     // Probability on the grid, r0*dV*sum, plus the refractory share,
     // r0*tauref, is 1.

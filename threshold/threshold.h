@@ -11,6 +11,7 @@
 // entry before it reads it, so the block's contents do not matter.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,7 +27,26 @@ struct EifCell {
     double tau_m = 0.0;   // membrane time constant (time)
     double vlb = 0.0;     // lower bound of the grid (voltage)
     double dV = 0.0;      // grid step (voltage)
+    // A flag the host raises (makes positive) asynchronously when the user
+    // interrupts (Ctrl-C); the analyses read it once per frequency and once
+    // per kStopPollPoints grid points or so, and stop early when it is up,
+    // their results then meaning nothing. None: every call runs to its end.
+    const volatile std::sig_atomic_t* stopRequest = nullptr;
 };
+
+// Grid points swept between two readings of the stop request (a power of 2).
+constexpr int32_t kStopPollPoints = 1 << 16;
+
+inline bool stopRequested(const EifCell& cell)
+{
+    return cell.stopRequest != nullptr && *cell.stopRequest > 0;
+}
+
+// Whether a sweep at grid point k reads the stop request and finds it up.
+inline bool stopPollDue(const EifCell& cell, int32_t k)
+{
+    return (k & (kStopPollPoints - 1)) == 0 && stopRequested(cell);
+}
 
 // Derived once per call. Grid points are k = 0 .. top, point top at vth.
 struct ThresholdGrid {

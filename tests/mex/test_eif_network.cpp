@@ -438,7 +438,9 @@ TEST_F(EifNetwork, NoStepsAndRoomLeftMeansNoWarning)
     CallResult r = call(inputsOf(v));
     EXPECT_EQ(randConsumedSince(8), 0);
     ASSERT_FALSE(r.failed) << r.message;
-    EXPECT_TRUE(r.warnings.empty());
+    // Only the warning that Nt = 0 makes no step, not the capacity warning.
+    ASSERT_EQ(r.warnings.size(), 1u);
+    EXPECT_EQ(r.warnings[0].id, "eif_network:suspectInput");
     EXPECT_EQ(values(r, 1), std::vector<double>(200, 0.0));
 }
 
@@ -492,8 +494,7 @@ TEST_F(EifNetwork, CallsTheSimulatorCannotRunAreRefused)
         {"empty 3x0 pinds", 19, host::emptyDouble(3, 0), badInput,
          "pinds (input 19) holds 0 elements, fewer than Npop+1 = 3"},
         {"negative maxns", 28, host::doubleScalar(-1), badInput, "maxns (input 28) must not be negative; it is -1"},
-        {"NaN maxns", 28, host::doubleScalar(kNaN), badInput,
-         "maxns (input 28) must not be negative; it is -2147483648"},
+        {"NaN maxns", 28, host::doubleScalar(kNaN), badInput, "maxns (input 28) must lie in 0 .. 2147483647; it is NaN"},
         {"negative maxDelay", 26, host::doubleScalar(-1), badInput,
          "maxDelay (input 26) must lie in 0 .. 2147483646; it is -1"},
         {"largest maxDelay", 26, host::doubleScalar(2147483647), badInput,

@@ -221,7 +221,8 @@ TEST(HostScalar, ConvertsAndTruncates)
         {"int32", host::int32Matrix(1, 1, {-7}), -7, -7},
         {"single", host::singleMatrix(1, 1, {2.7f}), static_cast<double>(2.7f), 2},
         {"complex", host::complexMatrix(1, 1, {3.5}, {1}), 3.5, 3},
-        {"sparse", host::sparseMatrix(2, 2, {0, 0, 0, 5}), 0, 0},
+        {"sparse", host::sparseMatrix(1, 1, {5}), 5, 5},
+        {"sparse zero", host::sparseMatrix(1, 1, {0}), 0, 0},
     };
     for (Case& c : cases) {
         CallResult r = host::callMex(scalarEntry, 2, {c.input.get()});

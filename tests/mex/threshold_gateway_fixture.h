@@ -113,7 +113,7 @@ inline std::vector<ConvertedScalar> convertedScalars()
         {"logical true", [] { return host::logicalMatrix(1, 1, {true}); }, 1.0},
         {"char 'x'", [] { return host::charRow("x"); }, 120.0},
         {"complex 2+3i", [] { return host::complexMatrix(1, 1, {2.0}, {3.0}); }, 2.0},
-        {"sparse [0 0; 0 5]", [] { return host::sparseMatrix(2, 2, {0, 0, 0, 5}); }, 0.0},
+        {"sparse 5", [] { return host::sparseMatrix(1, 1, {5}); }, 5.0},
         {"row [4.5 9]", [] { return host::doubleRow({4.5, 9}); }, 4.5},
     };
 }

@@ -154,12 +154,13 @@ function full_record_warns_and_returns()
   assert(msgid, id);
   assert(isequal(size(times), [1 0]) && isequal(size(ids), [1 0]));
   assert(rates, zeros(1, 4));
-  % No step and room left: no warning.
+  % No step and room left: not the capacity warning (the last one given is
+  % the one about Nt = 0).
   lastwarn('', '');
   a = with_input(base_args(), 1, 0);
   eif_network(a{:});
   [msg, msgid] = lastwarn();
-  assert(isempty(msgid));
+  assert(msgid, 'eif_network:suspectInput');
 end
 
 function neuron_outside_populations_fails()
