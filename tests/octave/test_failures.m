@@ -222,8 +222,8 @@ function memory_beyond_the_machine_is_refused()
   cases = {
     'eif_network', 28, 2^31 - 1, 'the spike record of maxns = 2147483647 entries (times and ids)', 2 * 16 * (2^31 - 1);
     'eif_rate', {8, 9}, huge(2^31 - 1), 'the scratch of the grid of 2147483647 points (4294967294 doubles)', 16 * (2^31 - 1);
-    'eif_response', {9, 10}, huge(2^31 - 1), 'the scratch of the grid of 2147483647 points (26038239220 doubles)', 96 * (2^31 - 1);
-    'eif_spectrum', {9, 10}, huge(2^31 - 1), 'the scratch of the grid of 2147483647 points (21743271926 doubles)', 80 * (2^31 - 1);
+    'eif_response', {9, 10}, huge(2^31 - 1), 'the scratch of the grid of 2147483647 points (8858370044 doubles)', 33 * (2^31 - 1);
+    'eif_spectrum', {9, 10}, huge(2^31 - 1), 'the scratch of the grid of 2147483647 points (8858370044 doubles)', 33 * (2^31 - 1);
   };
   for k = 1:size(cases, 1)
     if cases{k, 5} <= ram
