@@ -268,23 +268,23 @@ void inputLabel(const InputSpec* specs, int position, char* label, int capacity)
     std::snprintf(label, static_cast<size_t>(capacity), "%s (input %d)", specs[position].name, position);
 }
 
-int32_t sizeRuleCount(const InputSpec& spec, const TakenInput* taken)
+int32_t sizeRuleCount(const InputSpec& inputSpec, const TakenInput* taken)
 {
-    if (spec.countInput == kNoCountInput)
-        return spec.plus;
-    return wrapAdd32(taken[spec.countInput].truncated, spec.plus);
+    if (inputSpec.countInput == kNoCountInput)
+        return inputSpec.plus;
+    return wrapAdd32(taken[inputSpec.countInput].truncated, inputSpec.plus);
 }
 
 namespace {
 
-void checkSize(const char* plugin, const InputSpec& spec, const mxArray* a, const TakenInput* taken)
+void checkSize(const char* plugin, const InputSpec& inputSpec, const mxArray* a, const TakenInput* taken)
 {
-    const int32_t n = sizeRuleCount(spec, taken);
-    const bool passes = spec.rule == SizeRule::either ? eitherDimIs(a, n)
-                        : spec.rule == SizeRule::both ? bothDimsAre(a, n)
+    const int32_t n = sizeRuleCount(inputSpec, taken);
+    const bool passes = inputSpec.rule == SizeRule::either ? eitherDimIs(a, n)
+                        : inputSpec.rule == SizeRule::both ? bothDimsAre(a, n)
                                                       : true;
     if (!passes)
-        failCall(plugin, Reason::badSize, "%s", spec.sizeMessage);
+        failCall(plugin, Reason::badSize, "%s", inputSpec.sizeMessage);
 }
 
 void takeInput(const char* plugin, const InputSpec* specs, int position, const mxArray* a, TakenInput& taken)

@@ -176,7 +176,7 @@ struct TakenInput {
 void inputLabel(const InputSpec* specs, int position, char* label, int capacity);
 
 // The n of a size rule, from the inputs taken so far.
-int32_t sizeRuleCount(const InputSpec& spec, const TakenInput* taken);
+int32_t sizeRuleCount(const InputSpec& inputSpec, const TakenInput* taken);
 
 // Requires `count` inputs, then takes inputs 0 .. count-1 into taken[0 ..
 // count-1] with their checks, as described above.

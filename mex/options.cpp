@@ -59,25 +59,25 @@ void describeValue(const mxArray* a, char* out, int capacity)
 }
 
 // The value of the option, or the end of the call when it is not of its kind.
-double readValue(const char* plugin, const OptionSpec& spec, const mxArray* a, int position)
+double readValue(const char* plugin, const OptionSpec& optionSpec, const mxArray* a, int position)
 {
     if (isPlainScalar(a)) {
         const double v = mxGetScalar(a);
-        if (spec.kind == OptionKind::flag && (v == 0.0 || v == 1.0))
+        if (optionSpec.kind == OptionKind::flag && (v == 0.0 || v == 1.0))
             return v;
-        if (spec.kind == OptionKind::wholeNumber && !mxIsLogical(a) && std::floor(v) == v && v >= spec.lowest &&
-            v <= spec.highest)
+        if (optionSpec.kind == OptionKind::wholeNumber && !mxIsLogical(a) && std::floor(v) == v && v >= optionSpec.lowest &&
+            v <= optionSpec.highest)
             return v;
     }
     char what[96];
     describeValue(a, what, sizeof what);
-    if (spec.kind == OptionKind::flag)
-        failOptionCall(plugin, Reason::badOption, spec.name,
-                       "option %s (input %d) must be true or false (logical, or 0 or 1); it is %s", spec.name,
+    if (optionSpec.kind == OptionKind::flag)
+        failOptionCall(plugin, Reason::badOption, optionSpec.name,
+                       "option %s (input %d) must be true or false (logical, or 0 or 1); it is %s", optionSpec.name,
                        position, what);
-    failOptionCall(plugin, Reason::badOption, spec.name,
-                   "option %s (input %d) must be a whole number in %.17g .. %.17g; it is %s", spec.name, position,
-                   spec.lowest, spec.highest, what);
+    failOptionCall(plugin, Reason::badOption, optionSpec.name,
+                   "option %s (input %d) must be a whole number in %.17g .. %.17g; it is %s", optionSpec.name, position,
+                   optionSpec.lowest, optionSpec.highest, what);
 }
 
 }  // namespace
@@ -116,12 +116,12 @@ OptionValues readOptions(const char* plugin, int nrhs, const mxArray* const prhs
             failCall(plugin, Reason::unknownOption, "input %d must be the name of an option (%s); it is %s",
                      position, names, what);
         }
-        const OptionSpec& spec = table[index];
+        const OptionSpec& optionSpec = table[index];
         if (position + 1 >= nrhs) {
-            failOptionCall(plugin, Reason::missingOption, spec.name, "option %s (input %d) has no value after it",
-                           spec.name, position);
+            failOptionCall(plugin, Reason::missingOption, optionSpec.name, "option %s (input %d) has no value after it",
+                           optionSpec.name, position);
         }
-        values.value[index] = readValue(plugin, spec, prhs[position + 1], position + 1);
+        values.value[index] = readValue(plugin, optionSpec, prhs[position + 1], position + 1);
         values.given[index] = true;
     }
     return values;

@@ -538,18 +538,18 @@ TEST_F(EifNetwork, EveryPopulationInputWithFewerThanNpopElementsIsRefused)
     // description reads with a check against Npop, so an input added there is
     // covered here too.
     for (int position = 0; position < eif_network_inputs::IN_COUNT; ++position) {
-        const InputSpec& spec = eif_network_inputs::kInputs[position];
-        const bool read = spec.taking == Taking::doubles || spec.taking == Taking::int32;
-        if (!(read && spec.rule == SizeRule::either && spec.countInput == eif_network_inputs::IN_NPOP && spec.plus == 0))
+        const InputSpec& inputSpec = eif_network_inputs::kInputs[position];
+        const bool read = inputSpec.taking == Taking::doubles || inputSpec.taking == Taking::int32;
+        if (!(read && inputSpec.rule == SizeRule::either && inputSpec.countInput == eif_network_inputs::IN_NPOP && inputSpec.plus == 0))
             continue;
         for (const auto& [rows, cols] : {std::pair<size_t, size_t>{2, 0}, {0, 2}}) {
-            SCOPED_TRACE(testing::Message() << spec.name << " " << rows << "x" << cols);
+            SCOPED_TRACE(testing::Message() << inputSpec.name << " " << rows << "x" << cols);
             std::vector<Array> in = inputsOf(NetworkValues{});
             in[position] = host::emptyDouble(rows, cols);
             const CallResult r = call(in);
             EXPECT_TRUE(r.failed);
             EXPECT_EQ(r.errorId, "eif_network:badInput");
-            EXPECT_EQ(r.message, std::string(spec.name) + " (input " + std::to_string(position) +
+            EXPECT_EQ(r.message, std::string(inputSpec.name) + " (input " + std::to_string(position) +
                                      ") holds 0 elements, fewer than Npop = 2");
             EXPECT_EQ(r.reclaimedBlocks, 0);
         }

@@ -13,10 +13,10 @@ function assert_input_refusals(plugin, args)
 %   - a size check, with arrays of which neither dimension (either) or only
 %     one (both) is n: badSize with the check's message.
   tables = eif_input_tables();
-  spec = tables.(plugin);
+  inputTable = tables.(plugin);
   call = str2func(plugin);
-  for k = 1:numel(spec)
-    s = spec(k);
+  for k = 1:numel(inputTable)
+    s = inputTable(k);
     label = sprintf('%s (input %d)', s.name, s.position);
     switch s.taking
       case {'scalar', 'truncated'}
