@@ -69,6 +69,21 @@ PointTables pointTablesAt(const ThresholdGrid& grid, double* scratch, size_t fla
     return tables;
 }
 
+size_t frequencyScratchSize(const ThresholdGrid& grid)
+{
+    return 4 * static_cast<size_t>(grid.n) + flagDoubles(grid);
+}
+
+FrequencyScratch layOutFrequencyScratch(const ThresholdGrid& grid, double* scratch)
+{
+    const size_t n = static_cast<size_t>(grid.n);
+    FrequencyScratch c;
+    c.tables = pointTablesAt(grid, scratch, 4 * n);
+    c.stationaryDensity = scratch + 2 * n;
+    c.stationaryFlux = scratch + 3 * n;
+    return c;
+}
+
 void sweepStationary(const EifCell& cell, const ThresholdGrid& grid, double first, double second,
                      double* density, double* flux, const PointTables* tables)
 {

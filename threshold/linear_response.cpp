@@ -11,23 +11,6 @@
 
 namespace {
 
-// The scratch of one call: 4 columns of n doubles, then the reset flags.
-struct ResponseColumns {
-    PointTables tables;
-    double* stationaryDensity;  // pS, per unit rate; after the stationary sweep pS*E1
-    double* stationaryFlux;     // jS
-};
-
-ResponseColumns layOut(const ThresholdGrid& grid, double* scratch)
-{
-    const size_t n = static_cast<size_t>(grid.n);
-    ResponseColumns c;
-    c.tables = pointTablesAt(grid, scratch, 4 * n);
-    c.stationaryDensity = scratch + 2 * n;
-    c.stationaryFlux = scratch + 3 * n;
-    return c;
-}
-
 // r1 = -a/b in real form.
 Flux minusRatio(const Flux& a, const Flux& b)
 {
@@ -67,7 +50,7 @@ Flux responseOfFluxes(Flux a, Flux b, int64_t aExponent, int64_t bExponent, bool
 
 size_t responseScratchSize(const ThresholdGrid& grid)
 {
-    return 4 * static_cast<size_t>(grid.n) + flagDoubles(grid);
+    return frequencyScratchSize(grid);
 }
 
 void linearResponse(const EifCell& cell, const ThresholdGrid& grid, double E1, const double* freqs,
@@ -75,7 +58,8 @@ void linearResponse(const EifCell& cell, const ThresholdGrid& grid, double E1, c
 {
     assert(gridExists(cell));
     const int32_t top = grid.top;
-    const ResponseColumns c = layOut(grid, scratch);
+    // The stationary density per unit rate; after its sweep, pS*E1.
+    const FrequencyScratch c = layOutFrequencyScratch(grid, scratch);
     ResponseSweep sweep;
     sweep.tables = c.tables;
     sweep.stationaryTerm = c.stationaryDensity;

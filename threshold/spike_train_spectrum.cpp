@@ -13,23 +13,6 @@
 
 namespace {
 
-// The scratch of one call: 4 columns of n doubles, then the reset flags.
-struct SpectrumColumns {
-    PointTables tables;
-    double* stationaryDensity;  // of the stationary sweep, which records the tables
-    double* stationaryFlux;
-};
-
-SpectrumColumns layOut(const ThresholdGrid& grid, double* scratch)
-{
-    const size_t n = static_cast<size_t>(grid.n);
-    SpectrumColumns c;
-    c.tables = pointTablesAt(grid, scratch, 4 * n);
-    c.stationaryDensity = scratch + 2 * n;
-    c.stationaryFlux = scratch + 3 * n;
-    return c;
-}
-
 double spectrumValue(const Flux& a, const Flux& b, double r0)
 {
     const double num = ((-(a.re * a.re + a.im * a.im)) - a.re * b.re) - a.im * b.im;
@@ -58,7 +41,7 @@ double spectrumOfFluxes(Flux a, Flux b, int64_t exponent, bool densityOverflowed
 
 size_t spectrumScratchSize(const ThresholdGrid& grid)
 {
-    return 4 * static_cast<size_t>(grid.n) + flagDoubles(grid);
+    return frequencyScratchSize(grid);
 }
 
 void spikeTrainSpectrum(const EifCell& cell, const ThresholdGrid& grid, const double* freqs, int32_t count,
@@ -66,7 +49,7 @@ void spikeTrainSpectrum(const EifCell& cell, const ThresholdGrid& grid, const do
 {
     assert(gridExists(cell));
     const int32_t top = grid.top;
-    const SpectrumColumns c = layOut(grid, scratch);
+    const FrequencyScratch c = layOutFrequencyScratch(grid, scratch);
     // The stationary sweep records G, E and the reset points.
     sweepStationary(cell, grid, cell.tau_m, grid.invSigma2, c.stationaryDensity, c.stationaryFlux, &c.tables);
     // A density that is not finite at the lowest point overflowed somewhere

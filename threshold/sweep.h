@@ -30,6 +30,17 @@ inline size_t flagDoubles(const ThresholdGrid& grid)
 // then the flags after `flagsAt` doubles.
 PointTables pointTablesAt(const ThresholdGrid& grid, double* scratch, size_t flagsAt);
 
+// The scratch block of one frequency analysis: four columns of n doubles
+// (G, E, and the stationary density and flux whose sweep records them), then
+// the reset flags.
+struct FrequencyScratch {
+    PointTables tables;
+    double* stationaryDensity;
+    double* stationaryFlux;
+};
+size_t frequencyScratchSize(const ThresholdGrid& grid);
+FrequencyScratch layOutFrequencyScratch(const ThresholdGrid& grid, double* scratch);
+
 // The stationary problem per unit rate: flux 1 at vth, dropping by 1 below
 // each reset point, and its density from the source S = (j[k]*first)*second
 // at each step. eif_rate forms S as (j*tau_m)*invSigma2, the response as
