@@ -12,27 +12,22 @@ namespace {
 
 const char* const kPlugin = "eif_response";
 
-enum { OUT_R1 = 0, OUT_COUNT };
+enum { OUT_R1 = 0 };
 
 }  // namespace
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
-    requireOutputs(kPlugin, nlhs, OUT_COUNT);
-    FrequencyCall in = takeFrequencyCall(kPlugin, kResponseInputs, nrhs, prhs);
-    const int32_t threads = frequencyThreads(kPlugin, nrhs, prhs);
-    refuseBeyondMemory(kPlugin, analysisCallMemory(in.grid, responseScratchSize(in.grid), in.count, true), hostMemoryLimit());
-    in.cell.stopRequest = hostInterruptFlag();
-    warnSuspectCellInputs(kPlugin, in.cell, IN_CELL, in.freqs, in.count);
+    const FrequencyCall in = checkFrequencyCall(kPlugin, FrequencyAnalysis::response, nlhs, nrhs, prhs);
     plhs[OUT_R1] = mxCreateDoubleMatrix(static_cast<mwSize>(in.count), 1, mxCOMPLEX);
     if (in.count == 0)
         return;  // an empty frequency vector has an empty answer
     double* resultRe = mxGetPr(plhs[OUT_R1]);
     double* resultIm = mxGetPi(plhs[OUT_R1]);
-    double* scratch = newScratch(responseScratchSize(in.grid));
+    double* scratch = newScratch(in.scratchDoubles);
 
     failOnCoreFault(kPlugin, guardCoreCall([&] {
-        linearResponse(in.cell, in.grid, in.last, in.freqs, in.count, scratch, resultRe, resultIm, threads);
+        linearResponse(in.cell, in.grid, in.last, in.freqs, in.count, scratch, resultRe, resultIm, in.threads);
     }));
     passOnInterruptIfRaised(kPlugin);
 }

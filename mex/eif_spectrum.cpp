@@ -12,26 +12,21 @@ namespace {
 
 const char* const kPlugin = "eif_spectrum";
 
-enum { OUT_S = 0, OUT_COUNT };
+enum { OUT_S = 0 };
 
 }  // namespace
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
-    requireOutputs(kPlugin, nlhs, OUT_COUNT);
-    FrequencyCall in = takeFrequencyCall(kPlugin, kSpectrumInputs, nrhs, prhs);
-    const int32_t threads = frequencyThreads(kPlugin, nrhs, prhs);
-    refuseBeyondMemory(kPlugin, analysisCallMemory(in.grid, spectrumScratchSize(in.grid), in.count, false), hostMemoryLimit());
-    in.cell.stopRequest = hostInterruptFlag();
-    warnSuspectCellInputs(kPlugin, in.cell, IN_CELL, in.freqs, in.count);
+    const FrequencyCall in = checkFrequencyCall(kPlugin, FrequencyAnalysis::spectrum, nlhs, nrhs, prhs);
     plhs[OUT_S] = mxCreateDoubleMatrix(static_cast<mwSize>(in.count), 1, mxREAL);
     if (in.count == 0)
         return;  // an empty frequency vector has an empty answer
     double* result = mxGetPr(plhs[OUT_S]);
-    double* scratch = newScratch(spectrumScratchSize(in.grid));
+    double* scratch = newScratch(in.scratchDoubles);
 
     failOnCoreFault(kPlugin, guardCoreCall([&] {
-        spikeTrainSpectrum(in.cell, in.grid, in.freqs, in.count, in.last, scratch, result, threads);
+        spikeTrainSpectrum(in.cell, in.grid, in.freqs, in.count, in.last, scratch, result, in.threads);
     }));
     passOnInterruptIfRaised(kPlugin);
 }

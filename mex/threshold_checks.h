@@ -46,3 +46,23 @@ inline void warnSuspectCellInputs(const char* plugin, const EifCell& cell, int f
     findSuspectCellInputs(cell, freqs, count, found);
     warnSuspectInputs(plugin, found, names);
 }
+
+enum class FrequencyAnalysis { response, spectrum };
+
+// Everything eif_response and eif_spectrum do before they make their one
+// output, in this order: the output count, the walk of the inputs and the
+// grid, the options, the memory of the whole call, Ctrl-C for the core, the
+// warning about suspect inputs.
+inline FrequencyCall checkFrequencyCall(const char* plugin, FrequencyAnalysis analysis, int nlhs, int nrhs,
+                                        const mxArray* const prhs[])
+{
+    const bool response = analysis == FrequencyAnalysis::response;
+    requireOutputs(plugin, nlhs, 1);
+    FrequencyCall in = takeFrequencyCall(plugin, response ? kResponseInputs : kSpectrumInputs, nrhs, prhs);
+    in.threads = frequencyThreads(plugin, nrhs, prhs);
+    in.scratchDoubles = response ? responseScratchSize(in.grid) : spectrumScratchSize(in.grid);
+    refuseBeyondMemory(plugin, analysisCallMemory(in.grid, in.scratchDoubles, in.count, response), hostMemoryLimit());
+    in.cell.stopRequest = hostInterruptFlag();
+    warnSuspectCellInputs(plugin, in.cell, IN_CELL, in.freqs, in.count);
+    return in;
+}

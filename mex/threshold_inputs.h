@@ -98,6 +98,8 @@ struct FrequencyCall {
     EifCell cell;
     double last = 0.0;  // E1 or r0
     ThresholdGrid grid;
+    int32_t threads = 1;        // the 'Threads' option
+    size_t scratchDoubles = 0;  // the core's scratch for the grid
 };
 inline FrequencyCall takeFrequencyCall(const char* plugin, const FrequencyGatewayInputs& inputs, int nrhs,
                                        const mxArray* const prhs[])
