@@ -306,11 +306,10 @@ namespace {
 
 // Whether the spike pass has anything to do for the run l0 .. l0+n-1 of
 // population p: a neuron above its threshold or a delivery due.
-bool spikeWorkIn(const NetworkState& state, const DelayRing& ring, const PopulationTable& populations,
+bool spikeWorkIn(const NetworkState& state, const DelayRing& ring, const PopulationTable& populations, int32_t Ntot,
                  int32_t l0, int32_t n, int32_t p)
 {
-    return spikeWorkInRun(state.V + l0, populations.vth[p],
-                          ring.flags + static_cast<int64_t>(l0) * ring.L + ring.slot, ring.L, n);
+    return spikeWorkInRun(state.V + l0, populations.vth[p], ring.flags + flagIndex(ring.slot, l0, Ntot), n);
 }
 
 // The spike pass over the run l0 .. l0+n-1 of population p, neuron by neuron.
@@ -318,16 +317,17 @@ void spikePassOfRun(NetworkState& state, DelayRing& ring, SpikeRecord& record, c
                     const PopulationTable& populations, const SimConfig& config, double t, double tburnCut,
                     int32_t l0, int32_t n, int32_t p, Deliveries& later)
 {
-    const int32_t L = ring.L;
-    const int32_t slot = ring.slot;
+    const int32_t Ntot = config.Ntot;
+    const int32_t due = dueSlot(ring.slot, populations.tauDelay[p], ring.L);
+    int32_t* flagsNow = ring.flags + flagIndex(ring.slot, 0, Ntot);
+    int32_t* flagsDue = ring.flags + flagIndex(due, 0, Ntot);
     for (int32_t m = l0; m < l0 + n; ++m) {
-        int32_t* neuronFlags = ring.flags + static_cast<int64_t>(m) * L;  // the L slots of m
         if (record.ns < config.maxns && state.V[m] > populations.vth[p]) {
             state.V[m] = populations.vre[p];
-            neuronFlags[dueSlot(slot, populations.tauDelay[p], L)] = 1;
+            flagsDue[m] = 1;
         }
-        if (neuronFlags[slot] == 1) {
-            neuronFlags[slot] = 0;
+        if (flagsNow[m] == 1) {
+            flagsNow[m] = 0;
             deliverSpike(state, record, synapses, populations, config, m, p, t, tburnCut, later);
         }
     }
@@ -347,7 +347,7 @@ void spikePass(NetworkState& state, DelayRing& ring, SpikeRecord& record,
     for (int32_t l0 = 0; l0 < config.Ntot;) {
         const int32_t n = runLength(state.pop + l0, config.Ntot - l0 < kChunk ? config.Ntot - l0 : kChunk);
         const int32_t p = state.pop[l0];
-        if (spikeWorkIn(state, ring, populations, l0, n, p))
+        if (spikeWorkIn(state, ring, populations, config.Ntot, l0, n, p))
             spikePassOfRun(state, ring, record, synapses, populations, config, t, tburnCut, l0, n, p, now);
         l0 += n;
     }
@@ -626,7 +626,7 @@ void updateOfThread(NetworkState& state, const SimConfig& config, const Populati
         const int32_t l0 = ps.runStart[r];
         const int32_t n = ps.runStart[r + 1] - l0;
         if (free == 0) {
-            ps.spikeWork[r] = spikeWorkIn(state, ring, populations, l0, n, state.pop[l0]);
+            ps.spikeWork[r] = spikeWorkIn(state, ring, populations, config.Ntot, l0, n, state.pop[l0]);
             continue;
         }
         // Deviate d of the step's new ones is half d % 2 of pair d / 2.
@@ -642,7 +642,7 @@ void updateOfThread(NetworkState& state, const SimConfig& config, const Populati
         const int32_t p = state.pop[l0];
         const MembraneConstants k = membraneConstants(populations, p, config.dt, sqrtDt, ps.c);
         updateFreeNeurons(state, l0, n, free, ps.freeList.data() + l0, ps.isFree.data() + l0, deviates, k, s);
-        ps.spikeWork[r] = spikeWorkIn(state, ring, populations, l0, n, p);
+        ps.spikeWork[r] = spikeWorkIn(state, ring, populations, config.Ntot, l0, n, p);
     }
 }
 

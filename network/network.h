@@ -70,12 +70,21 @@ struct NetworkState {
     int32_t* count = nullptr;     // spikes counted toward the rate
 };
 
-// Pending deliveries: flags[m*L + s] is 1 when a spike of m falls due at slot s.
+// Pending deliveries: flags[flagIndex(s, m, Ntot)] is 1 when a spike of m
+// falls due at slot s.
 struct DelayRing {
     int32_t L = 1;              // slots per neuron: maxDelay + 1
     int32_t* flags = nullptr;   // L*Ntot entries, caller-owned memory
     int32_t slot = 0;           // current slot
 };
+
+// The flags are slot-major: the flags of all neurons at one slot lie
+// together, so the spike pass reads the current slot's in one sweep instead
+// of one cache line per neuron. (Nothing outside the core sees the layout.)
+inline int64_t flagIndex(int32_t slot, int32_t m, int32_t Ntot)
+{
+    return static_cast<int64_t>(slot) * Ntot + m;
+}
 
 // Delivered spikes in delivery order; at most maxns are written.
 struct SpikeRecord {

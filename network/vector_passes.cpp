@@ -126,9 +126,9 @@ void polarPairs(const double* U1, const double* U2, const int32_t* accepted, con
     EIF_DISPATCH(polarPairs(U1, U2, accepted, mult, n, out));
 }
 
-bool spikeWorkInRun(const double* V, double vth, const int32_t* flagsAtSlot, int32_t L, int32_t n)
+bool spikeWorkInRun(const double* V, double vth, const int32_t* flagsNow, int32_t n)
 {
-    EIF_DISPATCH(spikeWorkInRun(V, vth, flagsAtSlot, L, n));
+    EIF_DISPATCH(spikeWorkInRun(V, vth, flagsNow, n));
 }
 
 void eifExponents(const double* V, int32_t n, double VT, double DeltaT, double* b)

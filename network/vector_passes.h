@@ -60,10 +60,10 @@ void polarMultipliers(const double* W, const double* logW, int32_t n, double* mu
 void polarPairs(const double* U1, const double* U2, const int32_t* accepted, const double* mult, int32_t n,
                 double* out);
 
-// Whether any of n neurons lies above vth or has a flag set among
-// flagsAtSlot[0], flagsAtSlot[L], ... : if not, the spike pass has nothing
-// to do for them.
-bool spikeWorkInRun(const double* V, double vth, const int32_t* flagsAtSlot, int32_t L, int32_t n);
+// Whether any of n neurons lies above vth or has its flag set in
+// flagsNow[0 .. n-1] (the current slot's): if not, the spike pass has
+// nothing to do for them.
+bool spikeWorkInRun(const double* V, double vth, const int32_t* flagsNow, int32_t n);
 
 // b = (V - VT) / DeltaT, the argument of the EIF exponential.
 void eifExponents(const double* V, int32_t n, double VT, double DeltaT, double* b);

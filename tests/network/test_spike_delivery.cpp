@@ -263,7 +263,7 @@ TEST(SpikePass, FanOutThroughAllButTheLastEntryScaledByThePresynapticTaurise)
         f = 0;
     DelayRing ring{3, net.flags.data(), 1};
     for (int32_t m : {0, 1, 4})
-        net.flags[m * 3 + 1] = 1;
+        net.flags[flagIndex(1, m, net.config.Ntot)] = 1;
     SpikeRecord& record = net.result.record;
     record.ns = 0;
 
@@ -273,7 +273,7 @@ TEST(SpikePass, FanOutThroughAllButTheLastEntryScaledByThePresynapticTaurise)
     EXPECT_EQ(std::vector<double>(net.ids.begin(), net.ids.begin() + 3),
               (std::vector<double>{0.0, 1.0, 4.0}));
     for (int32_t m : {0, 1, 4}) {
-        EXPECT_EQ(net.flags[m * 3 + 1], 0);
+        EXPECT_EQ(net.flags[flagIndex(1, m, net.config.Ntot)], 0);
         EXPECT_EQ(net.lastSpike[m], 1.0);
         EXPECT_EQ(net.count[m], 1);
     }
