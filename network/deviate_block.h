@@ -23,9 +23,11 @@ static_assert(2 * kMaxAttempts <= kRandMaxHandBack, "a block of attempts can be 
 // Working arrays of one block of attempts, of fixed size.
 struct DeviateScratch {
     int32_t words[2 * kMaxAttempts];
-    double U1[kMaxAttempts], U2[kMaxAttempts], W[kMaxAttempts];
+    double U1[kMaxAttempts], U2[kMaxAttempts], W[kMaxAttempts];  // every attempt
+    // The accepted attempts, in order, and their places among the attempts.
+    double keptU1[kMaxAttempts], keptU2[kMaxAttempts], keptW[kMaxAttempts];
     int32_t accepted[kMaxAttempts];
-    double acceptedW[kMaxAttempts], logW[kMaxAttempts], mult[kMaxAttempts];
+    double logW[kMaxAttempts], mult[kMaxAttempts];
     double pairs[2 * kMaxAttempts];
 };
 
@@ -55,23 +57,25 @@ inline void drawStandardDeviates(GaussianSource<Uniform>& source, double* g, int
         const int32_t attempts = attemptsFor(pairs, ahead);
         drawUniformBlock(source.uniform, s.words, 2 * attempts);
         polarCandidates(s.words, attempts, s.U1, s.U2, s.W);
-        const int32_t acceptedCount = listAccepted(s.W, attempts, s.accepted);
+        const int32_t acceptedCount = keepAccepted(s.U1, s.U2, s.W, attempts, s.keptU1, s.keptU2, s.keptW, s.accepted);
         const int32_t use = acceptedCount < pairs ? acceptedCount : pairs;
         for (int32_t q = 0; q < use; ++q)
-            s.acceptedW[q] = s.W[s.accepted[q]];
-        for (int32_t q = 0; q < use; ++q)
-            s.logW[q] = std::log(s.acceptedW[q]);
-        polarMultipliers(s.acceptedW, s.logW, use, s.mult);
-        polarPairs(s.U1, s.U2, s.accepted, s.mult, use, s.pairs);
-        const int32_t handed = 2 * use < n - k ? 2 * use : n - k;
-        for (int32_t q = 0; q < handed; ++q)
-            g[k + q] = s.pairs[q];
+            s.logW[q] = std::log(s.keptW[q]);
+        polarMultipliers(s.keptW, s.logW, use, s.mult);
+        // Straight into g when every deviate of the block is handed out.
+        const bool whole = 2 * use <= n - k;
+        polarPairs(s.keptU1, s.keptU2, s.mult, use, whole ? g + k : s.pairs);
+        const int32_t handed = whole ? 2 * use : n - k;
+        if (!whole) {
+            for (int32_t q = 0; q < handed; ++q)
+                g[k + q] = s.pairs[q];
+        }
         k += handed;
         if (use > 0) {
             // X2 holds the last pair's second half, as randn leaves it; it
             // waits for the next request when this block did not hand it out.
-            source.X2 = s.U2[s.accepted[use - 1]] * s.mult[use - 1];
-            if (handed < 2 * use)
+            source.X2 = s.keptU2[use - 1] * s.mult[use - 1];
+            if (!whole)
                 source.call = 1;
         }
         if (use == pairs && ahead) {

@@ -304,31 +304,53 @@ void updateMembranes(NetworkState& state, const SimConfig& config,
 
 namespace {
 
-// Whether the spike pass has anything to do for the run l0 .. l0+n-1 of
-// population p: a neuron above its threshold or a delivery due.
-bool spikeWorkIn(const NetworkState& state, const DelayRing& ring, const PopulationTable& populations, int32_t Ntot,
-                 int32_t l0, int32_t n, int32_t p)
+static_assert(kChunk <= kSpikeMaskWords * 64, "a run's candidates fit in one mask");
+
+// Place of the lowest set bit of bits, which is not 0.
+inline int32_t lowestBit(uint64_t bits)
 {
-    return spikeWorkInRun(state.V + l0, populations.vth[p], ring.flags + flagIndex(ring.slot, l0, Ntot), n);
+#if defined(__GNUC__)
+    return __builtin_ctzll(bits);
+#else
+    int32_t b = 0;
+    while ((bits & 1) == 0) {
+        bits >>= 1;
+        ++b;
+    }
+    return b;
+#endif
 }
 
-// The spike pass over the run l0 .. l0+n-1 of population p, neuron by neuron.
+// The neurons of the run l0 .. l0+n-1 of population p that the spike pass
+// has to visit (above the threshold or with a delivery due) into mask;
+// false when there is none.
+bool spikeWorkIn(const NetworkState& state, const DelayRing& ring, const PopulationTable& populations, int32_t Ntot,
+                 int32_t l0, int32_t n, int32_t p, uint64_t* mask)
+{
+    return spikeCandidates(state.V + l0, populations.vth[p], ring.flags + flagIndex(ring.slot, l0, Ntot), n, mask);
+}
+
+// The spike pass over the candidates in mask of the run l0 .. of population
+// p, neuron by neuron in index order.
 void spikePassOfRun(NetworkState& state, DelayRing& ring, SpikeRecord& record, const SynapseTable& synapses,
                     const PopulationTable& populations, const SimConfig& config, double t, double tburnCut,
-                    int32_t l0, int32_t n, int32_t p, Deliveries& later)
+                    int32_t l0, int32_t n, int32_t p, const uint64_t* mask, Deliveries& later)
 {
     const int32_t Ntot = config.Ntot;
     const int32_t due = dueSlot(ring.slot, populations.tauDelay[p], ring.L);
     int32_t* flagsNow = ring.flags + flagIndex(ring.slot, 0, Ntot);
     int32_t* flagsDue = ring.flags + flagIndex(due, 0, Ntot);
-    for (int32_t m = l0; m < l0 + n; ++m) {
-        if (record.ns < config.maxns && state.V[m] > populations.vth[p]) {
-            state.V[m] = populations.vre[p];
-            flagsDue[m] = 1;
-        }
-        if (flagsNow[m] == 1) {
-            flagsNow[m] = 0;
-            deliverSpike(state, record, synapses, populations, config, m, p, t, tburnCut, later);
+    for (int32_t w = 0; w * 64 < n; ++w) {
+        for (uint64_t bits = mask[w]; bits != 0; bits &= bits - 1) {
+            const int32_t m = l0 + w * 64 + lowestBit(bits);
+            if (record.ns < config.maxns && state.V[m] > populations.vth[p]) {
+                state.V[m] = populations.vre[p];
+                flagsDue[m] = 1;
+            }
+            if (flagsNow[m] == 1) {
+                flagsNow[m] = 0;
+                deliverSpike(state, record, synapses, populations, config, m, p, t, tburnCut, later);
+            }
         }
     }
 }
@@ -336,9 +358,9 @@ void spikePassOfRun(NetworkState& state, DelayRing& ring, SpikeRecord& record, c
 }  // namespace
 
 // Runs of one population in which no neuron lies above the threshold and
-// none has a delivery due are passed over whole; the others go neuron by
-// neuron, in index order. (What a run's neurons do in the pass changes no
-// other run's potentials or flags.)
+// none has a delivery due are passed over whole; in the others the pass
+// visits those that are or have, in index order. (What a neuron does in the
+// pass changes no other neuron's potential or flags at the current slot.)
 void spikePass(NetworkState& state, DelayRing& ring, SpikeRecord& record,
                const SynapseTable& synapses, const PopulationTable& populations,
                const SimConfig& config, double t, double tburnCut)
@@ -347,8 +369,9 @@ void spikePass(NetworkState& state, DelayRing& ring, SpikeRecord& record,
     for (int32_t l0 = 0; l0 < config.Ntot;) {
         const int32_t n = runLength(state.pop + l0, config.Ntot - l0 < kChunk ? config.Ntot - l0 : kChunk);
         const int32_t p = state.pop[l0];
-        if (spikeWorkIn(state, ring, populations, config.Ntot, l0, n, p))
-            spikePassOfRun(state, ring, record, synapses, populations, config, t, tburnCut, l0, n, p, now);
+        uint64_t mask[kSpikeMaskWords];
+        if (spikeWorkIn(state, ring, populations, config.Ntot, l0, n, p, mask))
+            spikePassOfRun(state, ring, record, synapses, populations, config, t, tburnCut, l0, n, p, mask, now);
         l0 += n;
     }
 }
@@ -467,6 +490,7 @@ struct ParallelStep {
     int32_t pieces = 0;
     std::vector<double> U1, U2, W;
     std::vector<unsigned char> spikeWork;  // per run: the spike pass has something to do
+    std::vector<uint64_t> spikeMask;       // per run, kSpikeMaskWords: whom the pass visits
     std::vector<int32_t> delivered;        // the last spike pass's deliveries, not yet fanned out
     Deliveries deliveries;                 // into delivered
     std::vector<StepScratch> scratch;      // per thread
@@ -499,6 +523,7 @@ void setUpParallelStep(const SimConfig& config, const NetworkState& state, int32
     ps.deliveries.count = 0;
     ps.freeCount.assign(static_cast<size_t>(runs), 0);
     ps.spikeWork.assign(static_cast<size_t>(runs), 0);
+    ps.spikeMask.assign(static_cast<size_t>(runs) * kSpikeMaskWords, 0);
     ps.firstDeviate.assign(static_cast<size_t>(runs), 0);
     ps.freeList.assign(static_cast<size_t>(config.Ntot), 0);
     ps.isFree.assign(static_cast<size_t>(config.Ntot), 0);
@@ -587,15 +612,10 @@ void testAttemptsOfThread(ParallelStep& ps, int32_t w)
                                                                                     : kMaxAttempts);
         awaitWords(ps, 2 * (a + n));
         polarCandidates(ps.words.data() + 2 * a, n, s.U1, s.U2, s.W);
-        const int32_t accepted = listAccepted(s.W, n, s.accepted);
-        const int64_t kept = ps.roundBase + a;
-        for (int32_t q = 0; q < accepted; ++q) {
-            const int32_t c = s.accepted[q];
-            ps.U1[static_cast<size_t>(kept + q)] = s.U1[c];
-            ps.U2[static_cast<size_t>(kept + q)] = s.U2[c];
-            ps.W[static_cast<size_t>(kept + q)] = s.W[c];
-        }
-        ps.blockAccepted[static_cast<size_t>(b)] = accepted;
+        // Straight into the step's arrays: the block's n places there are its own.
+        const size_t kept = static_cast<size_t>(ps.roundBase + a);
+        ps.blockAccepted[static_cast<size_t>(b)] =
+            keepAccepted(s.U1, s.U2, s.W, n, &ps.U1[kept], &ps.U2[kept], &ps.W[kept], s.accepted);
     }
 }
 
@@ -615,6 +635,11 @@ void gatherAccepted(const ParallelStep& ps, int64_t first, int32_t n, double* U1
     }
 }
 
+uint64_t* maskOf(ParallelStep& ps, int32_t r)
+{
+    return ps.spikeMask.data() + static_cast<size_t>(r) * kSpikeMaskWords;
+}
+
 // Phase C for thread w: each run's deviates from the published pairs, then
 // its update.
 void updateOfThread(NetworkState& state, const SimConfig& config, const PopulationTable& populations,
@@ -626,7 +651,7 @@ void updateOfThread(NetworkState& state, const SimConfig& config, const Populati
         const int32_t l0 = ps.runStart[r];
         const int32_t n = ps.runStart[r + 1] - l0;
         if (free == 0) {
-            ps.spikeWork[r] = spikeWorkIn(state, ring, populations, config.Ntot, l0, n, state.pop[l0]);
+            ps.spikeWork[r] = spikeWorkIn(state, ring, populations, config.Ntot, l0, n, state.pop[l0], maskOf(ps, r));
             continue;
         }
         // Deviate d of the step's new ones is half d % 2 of pair d / 2.
@@ -635,14 +660,12 @@ void updateOfThread(NetworkState& state, const SimConfig& config, const Populati
         const int32_t pairs = static_cast<int32_t>((first + free - 1) / 2 - firstPair + 1);
         gatherAccepted(ps, firstPair, pairs, s.polar.U1, s.polar.U2, s.polar.W);
         multipliersOf(s.polar.W, pairs, s.polar);
-        for (int32_t q = 0; q < pairs; ++q)
-            s.polar.accepted[q] = q;
-        polarPairs(s.polar.U1, s.polar.U2, s.polar.accepted, s.polar.mult, pairs, s.polar.pairs);
+        polarPairs(s.polar.U1, s.polar.U2, s.polar.mult, pairs, s.polar.pairs);
         const double* deviates = s.polar.pairs + (first - 2 * firstPair);
         const int32_t p = state.pop[l0];
         const MembraneConstants k = membraneConstants(populations, p, config.dt, sqrtDt, ps.c);
         updateFreeNeurons(state, l0, n, free, ps.freeList.data() + l0, ps.isFree.data() + l0, deviates, k, s);
-        ps.spikeWork[r] = spikeWorkIn(state, ring, populations, config.Ntot, l0, n, p);
+        ps.spikeWork[r] = spikeWorkIn(state, ring, populations, config.Ntot, l0, n, p, maskOf(ps, r));
     }
 }
 
@@ -657,7 +680,7 @@ void spikePassOverRuns(NetworkState& state, DelayRing& ring, SpikeRecord& record
             continue;
         const int32_t l0 = ps.runStart[r];
         spikePassOfRun(state, ring, record, synapses, populations, config, ps.t, tburnCut, l0,
-                       ps.runStart[r + 1] - l0, state.pop[l0], ps.deliveries);
+                       ps.runStart[r + 1] - l0, state.pop[l0], maskOf(ps, r), ps.deliveries);
     }
 }
 
@@ -674,13 +697,12 @@ void drawAcceptedPairs(GaussianSource<Uniform>& source, int64_t have, int64_t co
         const int32_t block = attemptsFor(remaining, ahead);
         drawUniformBlock(source.uniform, s.words, 2 * block);
         polarCandidates(s.words, block, s.U1, s.U2, s.W);
-        const int32_t accepted = listAccepted(s.W, block, s.accepted);
+        const int32_t accepted = keepAccepted(s.U1, s.U2, s.W, block, s.keptU1, s.keptU2, s.keptW, s.accepted);
         const int32_t use = accepted < remaining ? accepted : static_cast<int32_t>(remaining);
         for (int32_t q = 0; q < use; ++q) {
-            const int32_t a = s.accepted[q];
-            ps.U1[static_cast<size_t>(to + have + q)] = s.U1[a];
-            ps.U2[static_cast<size_t>(to + have + q)] = s.U2[a];
-            ps.W[static_cast<size_t>(to + have + q)] = s.W[a];
+            ps.U1[static_cast<size_t>(to + have + q)] = s.keptU1[q];
+            ps.U2[static_cast<size_t>(to + have + q)] = s.keptU2[q];
+            ps.W[static_cast<size_t>(to + have + q)] = s.keptW[q];
         }
         have += use;
         if (have == count && ahead)

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #ifdef EIF_X86_BUILDS
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 // Each build lives in this file's anonymous namespace: nothing of it is
@@ -56,7 +56,94 @@ namespace avx2 {
 #pragma GCC optimize("O3")
 #pragma GCC target("avx512f,avx512dq,avx512vl,avx512bw,prefer-vector-width=512")
 namespace avx512 {
+#define EIF_COMPRESS_STORES
 #include "vector_passes.inc"
+#undef EIF_COMPRESS_STORES
+
+// The accepted attempts of eight at a time, packed with the compress
+// instruction in registers and stored whole (the memory form of compress is
+// slow on some processors); the stores past the count land in entries that
+// later ones overwrite or that are scratch.
+inline int32_t keepAccepted(const double* U1, const double* U2, const double* W, int32_t attempts, double* keptU1,
+                            double* keptU2, double* keptW, int32_t* index)
+{
+    const __m512d one = _mm512_set1_pd(1.0);
+    const __m512d zero = _mm512_setzero_pd();
+    const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    int32_t count = 0;
+    int32_t a = 0;
+    for (; a + 8 <= attempts; a += 8) {
+        const __m512d w = _mm512_loadu_pd(W + a);
+        // Not (W >= 1.0 or W == 0.0): both predicates negated exactly.
+        const __mmask8 keep = _mm512_cmp_pd_mask(w, one, _CMP_NGE_UQ) & _mm512_cmp_pd_mask(w, zero, _CMP_NEQ_UQ);
+        _mm512_storeu_pd(keptW + count, _mm512_maskz_compress_pd(keep, w));
+        _mm512_storeu_pd(keptU1 + count, _mm512_maskz_compress_pd(keep, _mm512_loadu_pd(U1 + a)));
+        _mm512_storeu_pd(keptU2 + count, _mm512_maskz_compress_pd(keep, _mm512_loadu_pd(U2 + a)));
+        const __m256i places = _mm256_add_epi32(_mm256_set1_epi32(a), step);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(index + count), _mm256_maskz_compress_epi32(keep, places));
+        count += __builtin_popcount(static_cast<unsigned>(keep));
+    }
+    for (; a < attempts; ++a) {
+        const bool rejected = (W[a] >= 1.0) | (W[a] == 0.0);
+        keptU1[count] = U1[a];
+        keptU2[count] = U2[a];
+        keptW[count] = W[a];
+        index[count] = a;
+        count += rejected ? 0 : 1;
+    }
+    return count;
+}
+
+// The free neurons of eight at a time, listed the same way.
+inline int32_t listFreeNeurons(const double* lastSpike, int32_t n, double tauref, double t, int32_t* freeList,
+                               unsigned char* isFree)
+{
+    const __m512d now = _mm512_set1_pd(t);
+    const __m512d refractory = _mm512_set1_pd(tauref);
+    const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m128i ones = _mm_set1_epi8(1);
+    int32_t count = 0;
+    int32_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+        // t > lastSpike + tauref, false for a NaN on either side.
+        const __m512d until = _mm512_add_pd(_mm512_loadu_pd(lastSpike + j), refractory);
+        const __mmask8 free = _mm512_cmp_pd_mask(now, until, _CMP_GT_OQ);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(isFree + j), _mm_maskz_mov_epi8(free, ones));
+        const __m256i places = _mm256_add_epi32(_mm256_set1_epi32(j), step);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(freeList + count), _mm256_maskz_compress_epi32(free, places));
+        count += __builtin_popcount(static_cast<unsigned>(free));
+    }
+    for (; j < n; ++j) {
+        isFree[j] = (t > lastSpike[j] + tauref) ? 1 : 0;
+        freeList[count] = j;
+        count += isFree[j];
+    }
+    return count;
+}
+
+inline bool spikeCandidates(const double* V, double vth, const int32_t* flagsNow, int32_t n, uint64_t* mask)
+{
+    const __m512d threshold = _mm512_set1_pd(vth);
+    uint64_t any = 0;
+    for (int32_t w = 0; w * 64 < n; ++w) {
+        const int32_t j0 = w * 64;
+        const int32_t width = n - j0 < 64 ? n - j0 : 64;
+        uint64_t bits = 0;
+        int32_t b = 0;
+        for (; b + 8 <= width; b += 8) {
+            // V > vth is false for a NaN, as in the pass itself.
+            const __mmask8 above = _mm512_cmp_pd_mask(_mm512_loadu_pd(V + j0 + b), threshold, _CMP_GT_OQ);
+            const __m256i flags = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(flagsNow + j0 + b));
+            const __mmask8 due = _mm256_cmpneq_epi32_mask(flags, _mm256_setzero_si256());
+            bits |= static_cast<uint64_t>(static_cast<unsigned>(above | due)) << b;
+        }
+        for (; b < width; ++b)
+            bits |= static_cast<uint64_t>((V[j0 + b] > vth) | (flagsNow[j0 + b] != 0)) << b;
+        mask[w] = bits;
+        any |= bits;
+    }
+    return any != 0;
+}
 }
 #pragma GCC pop_options
 #endif
@@ -110,9 +197,10 @@ void polarCandidates(const int32_t* words, int32_t attempts, double* U1, double*
     EIF_DISPATCH(polarCandidates(words, attempts, U1, U2, W));
 }
 
-int32_t listAccepted(const double* W, int32_t attempts, int32_t* accepted)
+int32_t keepAccepted(const double* U1, const double* U2, const double* W, int32_t attempts, double* keptU1,
+                     double* keptU2, double* keptW, int32_t* index)
 {
-    EIF_DISPATCH(listAccepted(W, attempts, accepted));
+    EIF_DISPATCH(keepAccepted(U1, U2, W, attempts, keptU1, keptU2, keptW, index));
 }
 
 void polarMultipliers(const double* W, const double* logW, int32_t n, double* mult)
@@ -120,15 +208,14 @@ void polarMultipliers(const double* W, const double* logW, int32_t n, double* mu
     EIF_DISPATCH(polarMultipliers(W, logW, n, mult));
 }
 
-void polarPairs(const double* U1, const double* U2, const int32_t* accepted, const double* mult, int32_t n,
-                double* out)
+void polarPairs(const double* U1, const double* U2, const double* mult, int32_t n, double* out)
 {
-    EIF_DISPATCH(polarPairs(U1, U2, accepted, mult, n, out));
+    EIF_DISPATCH(polarPairs(U1, U2, mult, n, out));
 }
 
-bool spikeWorkInRun(const double* V, double vth, const int32_t* flagsNow, int32_t n)
+bool spikeCandidates(const double* V, double vth, const int32_t* flagsNow, int32_t n, uint64_t* mask)
 {
-    EIF_DISPATCH(spikeWorkInRun(V, vth, flagsNow, n));
+    EIF_DISPATCH(spikeCandidates(V, vth, flagsNow, n, mask));
 }
 
 void eifExponents(const double* V, int32_t n, double VT, double DeltaT, double* b)

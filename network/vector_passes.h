@@ -47,23 +47,28 @@ void keepWhereHeld(double* V, const double* updated, const unsigned char* isFree
 // words[2a] and words[2a+1], W = U1 * U1 + U2 * U2.
 void polarCandidates(const int32_t* words, int32_t attempts, double* U1, double* U2, double* W);
 
-// Attempts whose W is inside the unit circle and not 0, in order, into
-// accepted; returns how many.
-int32_t listAccepted(const double* W, int32_t attempts, int32_t* accepted);
+// The attempts whose W is inside the unit circle and not 0, in order: their
+// U1, U2 and W into keptU1, keptU2, keptW and their places among the
+// attempts into index; returns how many. Each output array needs room for
+// `attempts` entries (entries past the count are scratch).
+int32_t keepAccepted(const double* U1, const double* U2, const double* W, int32_t attempts, double* keptU1,
+                     double* keptU2, double* keptW, int32_t* index);
 
 // mult = sqrt((logW * -2.0) / W).
 void polarMultipliers(const double* W, const double* logW, int32_t n, double* mult);
 
 // The deviates of n accepted attempts, pair after pair, as randn hands them
-// out with mu 0 and sigma 1: out[2q] = (U1[a] * mult[q]) * 1.0 + 0.0 and
-// out[2q+1] the same of U2[a], with a = accepted[q].
-void polarPairs(const double* U1, const double* U2, const int32_t* accepted, const double* mult, int32_t n,
-                double* out);
+// out with mu 0 and sigma 1: out[2q] = (U1[q] * mult[q]) * 1.0 + 0.0 and
+// out[2q+1] the same of U2[q].
+void polarPairs(const double* U1, const double* U2, const double* mult, int32_t n, double* out);
 
-// Whether any of n neurons lies above vth or has its flag set in
-// flagsNow[0 .. n-1] (the current slot's): if not, the spike pass has
-// nothing to do for them.
-bool spikeWorkInRun(const double* V, double vth, const int32_t* flagsNow, int32_t n);
+// The neurons the spike pass has to visit among n <= kSpikeMaskWords * 64:
+// those above vth or with their flag set in flagsNow[0 .. n-1] (the current
+// slot's), as bit j % 64 of mask[j / 64]; returns whether there is any. The
+// pass can visit just these: nothing it does to one neuron puts another
+// above its threshold or sets another's flag at the current slot.
+constexpr int32_t kSpikeMaskWords = 4;
+bool spikeCandidates(const double* V, double vth, const int32_t* flagsNow, int32_t n, uint64_t* mask);
 
 // b = (V - VT) / DeltaT, the argument of the EIF exponential.
 void eifExponents(const double* V, int32_t n, double VT, double DeltaT, double* b);
