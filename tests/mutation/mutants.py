@@ -8,10 +8,16 @@ wherever it is moved to, the stationary flux is exactly 1 or 0 so regrouping
 its products changes nothing, and the spectrum's reset problem is zero at and
 above the reset point, so the order of the terms added there does not matter.
 
+Each mutant's text must appear exactly once in its file; one that does not
+(the code has moved on) or that does not build is reported as such and not
+counted as caught. The exit status is non-zero when any mutant survives, is
+not found or does not build, and when the tests fail without any mutant.
+
 Not part of the test command. Run from the repository root:
-    python3 tests/mutation/mutants.py [build-dir] [sanitizer-build-dir]
+    python3 tests/mutation/mutants.py [build-dir] [sanitizer-build-dir] [filter]
 Defaults: build-mutation and build-mutation-sanitize (configured on first
-use, without Octave). Mutants marked 'sanitize' change only what is undefined
+use, without Octave); the filter runs only the mutants whose description
+contains it. Mutants marked 'sanitize' change only what is undefined
 behaviour (bare casts) and run in the sanitizer build, where such a cast ends
 the test. The working tree is restored after every mutant.
 """
@@ -109,35 +115,66 @@ MUTANTS = [
      "spectrum: reset flux read after reinjection"),
     ("threshold/frequency_lanes.inc", "stepLanes(t, w, (t.jRe * tau_m) * invSigma2,",
      "stepLanes(t, w, t.jRe * (tau_m * invSigma2),", "spectrum: threshold source regrouped"),
-    ("network/network.cpp", "(V - populations.VT[p]) / populations.DeltaT[p]",
-     "(V - populations.VT[p]) * (1.0 / populations.DeltaT[p])", "step: reciprocal of DeltaT"),
-    ("network/network.cpp", "    s = s + Ie;\n    s = s + Ii;", "    s = s + Ii;\n    s = s + Ie;",
-     "step: currents added in the other order"),
-    ("network/network.cpp", "    s = s * dt;\n    return s / populations.tau_m[p];",
-     "    return s * (dt / populations.tau_m[p]);", "step: dt/tau_m formed first"),
-    ("network/network.cpp", "((populations.sigma_vec[p] * g) * sqrtDt) / populations.tau_m[p]",
-     "(populations.sigma_vec[p] * (g * sqrtDt)) / populations.tau_m[p]", "step: noise regrouped"),
-    ("network/network.cpp", "((drift + noise) + c) + state.V[l]", "(drift + (noise + c)) + state.V[l]",
-     "step: sum regrouped"),
-    ("network/network.cpp", "state.Ie[l] - (state.Ie[l] / tauIe) * dt", "state.Ie[l] - state.Ie[l] * (dt / tauIe)",
-     "step: decay of Ie regrouped"),
-    ("network/network.cpp", "((gc * config.sigma_common) * sqrtDt) / populations.tau_m[0]",
-     "(gc * (config.sigma_common * sqrtDt)) / populations.tau_m[0]", "step: common increment regrouped"),
-    ("network/network.cpp", "target[post] + (synapses.wval[k] / tau)", "target[post] + synapses.wval[k] * (1.0 / tau)",
+    # The membrane update of the batched step: vector_passes.inc is built
+    # once per vector build, so one edit there mutates every build.
+    ("network/vector_passes.inc", "b[j] = (V[j] - VT) / DeltaT;", "b[j] = (V[j] - VT) * (1.0 / DeltaT);",
+     "step: reciprocal of DeltaT"),
+    ("network/vector_passes.inc", "        s = s + Ie[j];\n        s = s + Ii[j];",
+     "        s = s + Ii[j];\n        s = s + Ie[j];", "step: currents added in the other order"),
+    ("network/vector_passes.inc", "        s = s * dt;\n        const double drift = s / tau_m;",
+     "        const double drift = s * (dt / tau_m);", "step: dt/tau_m formed first"),
+    ("network/vector_passes.inc", "((sigma * g[j]) * sqrtDt) / tau_m", "(sigma * (g[j] * sqrtDt)) / tau_m",
+     "step: noise regrouped"),
+    ("network/vector_passes.inc", "((drift + noise) + c) + v0", "(drift + (noise + c)) + v0", "step: sum regrouped"),
+    ("network/vector_passes.inc", "I[j] = I[j] - (I[j] / tau) * dt;", "I[j] = I[j] - I[j] * (dt / tau);",
+     "step: decay of Ie and Ii regrouped"),
+    # The step on one thread and the same step on several: each has its own
+    # copy of these.
+    ("network/network.cpp", "const double c = ((gc * config.sigma_common) * sqrtDt) / populations.tau_m[0];",
+     "const double c = (gc * (config.sigma_common * sqrtDt)) / populations.tau_m[0];",
+     "step: common increment regrouped"),
+    ("network/network.cpp", "ps.c = ((gc * config.sigma_common) * sqrtDt) / populations.tau_m[0];",
+     "ps.c = (gc * (config.sigma_common * sqrtDt)) / populations.tau_m[0];",
+     "threaded step: common increment regrouped"),
+    ("network/network.cpp", "synapses.wpost[k];\n        target[post] = target[post] + (synapses.wval[k] / tau);",
+     "synapses.wpost[k];\n        target[post] = target[post] + synapses.wval[k] * (1.0 / tau);",
      "fan-out: reciprocal of taurise"),
+    ("network/network.cpp", "< width)\n            target[post] = target[post] + (synapses.wval[k] / tau);",
+     "< width)\n            target[post] = target[post] + synapses.wval[k] * (1.0 / tau);",
+     "threaded step: fan-out with the reciprocal of taurise"),
     ("network/network.cpp", "(static_cast<double>(state.count[m]) * 1000.0) / d",
      "static_cast<double>(state.count[m]) * (1000.0 / d)", "rates: 1000/d first"),
     ("network/network.cpp", "const double t = static_cast<double>(i) * config.dt;",
      "const double t = static_cast<double>(i - 1) * config.dt + config.dt;", "step: time as a sum"),
+    ("network/network.cpp", "ps.t = static_cast<double>(i) * config.dt;",
+     "ps.t = static_cast<double>(i - 1) * config.dt + config.dt;", "threaded step: time as a sum"),
     ("network/gaussian_source_impl.h", "(static_cast<double>(nextUniform(uniform)) / 2147483647.0) * 2 - 1.0",
      "(static_cast<double>(nextUniform(uniform)) * (1.0 / 2147483647.0)) * 2 - 1.0",
      "polar: reciprocal of the range"),
     ("network/gaussian_source_impl.h", "std::sqrt((std::log(W) * -2.0) / W)", "std::sqrt((std::log(W) * -2.0) * (1.0 / W))",
      "polar: reciprocal of W"),
+    # The polar method as the batched step forms it, which gives nearly every
+    # deviate of a run (randn above only the one-at-a-time requests).
+    ("network/vector_passes.inc", "(static_cast<double>(words[2 * a]) / 2147483647.0) * 2 - 1.0",
+     "(static_cast<double>(words[2 * a]) * (1.0 / 2147483647.0)) * 2 - 1.0",
+     "batched polar: reciprocal of the range (U1)"),
+    ("network/vector_passes.inc", "(static_cast<double>(words[2 * a + 1]) / 2147483647.0) * 2 - 1.0",
+     "(static_cast<double>(words[2 * a + 1]) * (1.0 / 2147483647.0)) * 2 - 1.0",
+     "batched polar: reciprocal of the range (U2)"),
+    ("network/vector_passes.inc", "mult[q] = (logW[q] * -2.0) / W[q];", "mult[q] = (logW[q] * -2.0) * (1.0 / W[q]);",
+     "batched polar: reciprocal of W"),
     ("network/network.cpp", "static_cast<int32_t>((static_cast<int64_t>(slot) + delay) % L)",
      "(slot + delay) % L", "due slot in 32 bits", "sanitize"),
-    ("network/network.cpp", "static_cast<double>(truncateToInt32(config.Tburn))",
-     "static_cast<double>(static_cast<int32_t>(config.Tburn))", "burn-in cut: bare cast", "sanitize"),
+    ("network/network.cpp", "StepScratch scratch;\n    const double sqrtDt = std::sqrt(config.dt);\n"
+     "    const double tburnCut = static_cast<double>(truncateToInt32(config.Tburn));",
+     "StepScratch scratch;\n    const double sqrtDt = std::sqrt(config.dt);\n"
+     "    const double tburnCut = static_cast<double>(static_cast<int32_t>(config.Tburn));",
+     "burn-in cut: bare cast", "sanitize"),
+    ("network/network.cpp", "ps);\n    const double sqrtDt = std::sqrt(config.dt);\n"
+     "    const double tburnCut = static_cast<double>(truncateToInt32(config.Tburn));",
+     "ps);\n    const double sqrtDt = std::sqrt(config.dt);\n"
+     "    const double tburnCut = static_cast<double>(static_cast<int32_t>(config.Tburn));",
+     "threaded step: burn-in cut as a bare cast", "sanitize"),
     ("network/network.cpp", "wrapSub32(truncateToInt32(config.T), truncateToInt32(config.Tburn))",
      "wrapSub32(truncateToInt32(config.T), static_cast<int32_t>(config.Tburn))", "rate window: bare cast of Tburn",
      "sanitize"),
@@ -168,20 +205,38 @@ def configure(build, sanitize):
                         "-DEIF_SANITIZE=" + ("ON" if sanitize else "OFF")], check=True, stdout=subprocess.DEVNULL)
 
 
+# What a build of the mutated sources gives: the tests that failed, or None
+# when the mutant does not build (a stale mutant, not a caught one).
 def build_and_run(build):
     targets = [Path(t).name for t in TESTS]
     made = subprocess.run(["cmake", "--build", str(build), "-j6", "--target"] + targets,
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     if made.returncode != 0:
-        return ["(does not build)"]
+        return None
     failed = []
     for test in TESTS:
-        run = subprocess.run([str(build / test), "--gtest_brief=1"], capture_output=True, text=True, timeout=300)
+        try:
+            run = subprocess.run([str(build / test), "--gtest_brief=1"], capture_output=True, text=True,
+                                 timeout=300)
+        except subprocess.TimeoutExpired:
+            failed.append(Path(test).name + " (timed out)")
+            continue
         if run.returncode != 0:
             names = [line.split()[3] for line in run.stdout.splitlines()
                      if line.startswith("[  FAILED  ]") and "." in line.split()[3]]
             failed += names or [Path(test).name + " (crashed)"]
     return sorted(set(failed))
+
+
+def check_unmutated(builds):
+    """The tests must pass on the sources as they are: else every mutant would
+    look caught."""
+    for build in builds:
+        failed = build_and_run(build)
+        if failed is None:
+            sys.exit(f"the unmutated sources do not build in {build}")
+        if failed:
+            sys.exit(f"the tests fail without any mutant in {build}: {', '.join(failed)}")
 
 
 def main():
@@ -190,27 +245,46 @@ def main():
     sanitized = ROOT / (sys.argv[2] if len(sys.argv) > 2 else "build-mutation-sanitize")
     configure(build, False)
     configure(sanitized, True)
-    survivors = 0
-    for number, mutant in enumerate(MUTANTS + population_mutants(), 1):
+    chosen = [(number, mutant) for number, mutant in enumerate(MUTANTS + population_mutants(), 1)
+              if only in mutant[3]]
+    check_unmutated(sorted({sanitized if len(mutant) > 4 else build for _, mutant in chosen}))
+    caught, survived, unbuilt, missing = [], [], [], []
+    for number, mutant in chosen:
         file, old, new, what = mutant[:4]
-        if only not in what:
-            continue
         where = sanitized if len(mutant) > 4 else build
         path = ROOT / file
         original = path.read_text()
-        if original.count(old) < 1:
-            print(f"{number:2d} {what}: text not found in {file}")
+        found = original.count(old)
+        if found != 1:
+            # The source has moved on: the mutant must be brought up to date,
+            # not skipped (it would test nothing).
+            missing.append(number)
+            place = "text not found" if found == 0 else f"text found {found} times"
+            print(f"{number:2d} {what}: NOT APPLIED, {place} in {file}", flush=True)
             continue
         path.write_text(original.replace(old, new, 1))
         try:
-            caught = build_and_run(where)
+            failed = build_and_run(where)
         finally:
             path.write_text(original)
-        survivors += 0 if caught else 1
-        print(f"{number:2d} {what}: {'caught by ' + ', '.join(caught) if caught else 'SURVIVED'}", flush=True)
+        if failed is None:
+            unbuilt.append(number)
+            outcome = "DOES NOT BUILD"
+        elif failed:
+            caught.append(number)
+            outcome = "caught by " + ", ".join(failed)
+        else:
+            survived.append(number)
+            outcome = "SURVIVED"
+        print(f"{number:2d} {what}: {outcome}", flush=True)
     build_and_run(build)  # leave the builds matching the sources
-    print(f"{survivors} survivors")
+    print(f"{len(chosen) - len(missing)} mutants applied: {len(caught)} caught, {len(survived)} survivors, "
+          f"{len(unbuilt)} not building; {len(missing)} not found")
+    for label, numbers in (("survivors", survived), ("not building", unbuilt), ("not found", missing)):
+        if numbers:
+            print(f"{label}: {' '.join(str(n) for n in numbers)}")
+    return 1 if survived or unbuilt or missing else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
