@@ -123,23 +123,28 @@ TEST(Delivery, OnlySpikesAfterTheTruncatedBurnInCount)
 TEST(Delivery, BurnInThatTruncatesToInt32MinCountsEverySpike)
 {
     // A NaN or out-of-range Tburn truncates to -2^31: every delivered spike
-    // counts, and the window (int)T - (-2^31) wraps in 32 bits.
+    // counts, and the window (int)T - (-2^31) wraps in 32 bits. The step on
+    // several threads cuts the burn-in itself, so it is run too.
     struct Case {
         double Tburn;
         double window;
+        int32_t threads;
     };
     const std::vector<Case> cases = {
-        {kNaN, -2147483588.0},  // 60 + 2^31, wrapped
-        {3e9, -2147483588.0},
-        {-3e9, -2147483588.0},
-        {kInf, -2147483588.0},
-        {-kInf, -2147483588.0},
+        {kNaN, -2147483588.0, 1},  // 60 + 2^31, wrapped
+        {3e9, -2147483588.0, 1},
+        {-3e9, -2147483588.0, 1},
+        {kInf, -2147483588.0, 1},
+        {-kInf, -2147483588.0, 1},
+        {kNaN, -2147483588.0, 2},
+        {3e9, -2147483588.0, 2},
     };
     EXPECT_EQ(static_cast<double>(static_cast<int32_t>(60u + 2147483648u)), -2147483588.0);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Tburn);
+        SCOPED_TRACE(testing::Message() << "Tburn " << c.Tburn << ", threads " << c.threads);
         NetFixture net;
         net.addPopulation(everyStepSpiker(), 1);
+        net.config.threads = c.threads;
         net.config.dt = 0.5;
         net.config.Nt = 21;
         net.config.Tburn = c.Tburn;
