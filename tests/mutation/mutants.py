@@ -163,6 +163,11 @@ MUTANTS = [
      "batched polar: reciprocal of the range (U2)"),
     ("network/vector_passes.inc", "mult[q] = (logW[q] * -2.0) / W[q];", "mult[q] = (logW[q] * -2.0) * (1.0 / W[q]);",
      "batched polar: reciprocal of W"),
+    # Who is free in a step: the plain loop and the AVX-512 build's own.
+    ("network/vector_passes.inc", "isFree[j] = (t > lastSpike[j] + tauref) ? 1 : 0;\n    int32_t count = 0;",
+     "isFree[j] = (t >= lastSpike[j] + tauref) ? 1 : 0;\n    int32_t count = 0;", "step: refractory test not strict"),
+    ("network/vector_passes.cpp", "_mm512_cmp_pd_mask(now, until, _CMP_GT_OQ)", "_mm512_cmp_pd_mask(now, until, _CMP_GE_OQ)",
+     "step: refractory test not strict (AVX-512)"),
     ("network/network.cpp", "static_cast<int32_t>((static_cast<int64_t>(slot) + delay) % L)",
      "(slot + delay) % L", "due slot in 32 bits", "sanitize"),
     ("network/network.cpp", "StepScratch scratch;\n    const double sqrtDt = std::sqrt(config.dt);\n"
