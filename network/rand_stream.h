@@ -33,8 +33,9 @@ constexpr int32_t kRandMaxHandBack = 1024;
 struct RandBlockStream {
     // Words of the recurrence in order: history[k] is r[base + k]. The 31
     // words before `next` are the state; words from `next` to `end` are
-    // generated but not yet handed out.
-    uint32_t history[kRandLongLag + kRandMaxHandBack + 2 * kRandBlockWords] = {};
+    // generated but not yet handed out. Room for several blocks, so that
+    // the words kept are moved back to the front only now and then.
+    uint32_t history[kRandLongLag + kRandMaxHandBack + 8 * kRandBlockWords] = {};
     int32_t next = kRandLongLag;
     int32_t end = kRandLongLag;
     int64_t advanced = 0;  // words handed out (less those handed back) since the take-over
