@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "vector_passes.h"
+
 // The loop vectoriser for the hand-out of words (the bits do not depend on it).
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC optimize("O3")
@@ -77,24 +79,14 @@ void ensureWords(RandBlockStream& s, int32_t need)
         s.next -= from;
         s.end -= from;
     }
-    // The three newest words stay in registers: word k adds word k-31 to
-    // word k-3. (A vector loop would read words just stored, which the
-    // processor cannot forward, and run several times slower.)
-    static_assert(kRandShortLag == 3, "three running words");
     uint32_t* h = s.history;
     const int32_t stop = s.end + kRandBlockWords;
-    uint32_t a = h[s.end - 3], b = h[s.end - 2], c = h[s.end - 1];
     int32_t k = s.end;
-    for (; k + 3 <= stop; k += 3) {
-        a += h[k - kRandLongLag];
-        b += h[k + 1 - kRandLongLag];
-        c += h[k + 2 - kRandLongLag];
-        h[k] = a;
-        h[k + 1] = b;
-        h[k + 2] = c;
-    }
-    for (; k < stop; ++k)
+    static_assert(kRandShortLag == 3 && kRandLongLag == 31, "the lags the vector passes make words with");
+    // Right after a take-over only the 31 words of the state are there.
+    for (; k < kFeedbackHistory && k < stop; ++k)
         h[k] = h[k - kRandLongLag] + h[k - kRandShortLag];
+    extendAdditiveFeedback(h, k, stop);
     s.end = stop;
 }
 
