@@ -79,18 +79,32 @@ void ensureWords(RandBlockStream& s, int32_t need)
         s.next -= from;
         s.end -= from;
     }
-    uint32_t* h = s.history;
-    const int32_t stop = s.end + kRandBlockWords;
-    int32_t k = s.end;
-    static_assert(kRandShortLag == 3 && kRandLongLag == 31, "the lags the vector passes make words with");
-    // Right after a take-over only the 31 words of the state are there.
-    for (; k < kFeedbackHistory && k < stop; ++k)
-        h[k] = h[k - kRandLongLag] + h[k - kRandShortLag];
-    extendAdditiveFeedback(h, k, stop);
-    s.end = stop;
+    makeFeedbackWords(s.history, s.end, s.end + kRandBlockWords);
+    s.end += kRandBlockWords;
 }
 
 }  // namespace
+
+void makeFeedbackWords(uint32_t* h, int32_t from, int32_t to)
+{
+    static_assert(kRandShortLag == 3 && kRandLongLag == 31, "the lags the vector passes make words with");
+    assert(from >= kRandLongLag);
+    // Right after a take-over or a jump only the 31 words of the state are there.
+    int32_t k = from;
+    for (; k < kFeedbackHistory && k < to; ++k)
+        h[k] = h[k - kRandLongLag] + h[k - kRandShortLag];
+    extendAdditiveFeedback(h, k, to);
+}
+
+void skipRandWords(RandBlockStream& s, int64_t count, const uint32_t* stateAfter)
+{
+    assert(s.held && count >= 0);
+    for (int32_t j = 0; j < kRandLongLag; ++j)
+        s.history[j] = stateAfter[j];
+    s.next = kRandLongLag;
+    s.end = kRandLongLag;
+    s.advanced += count;
+}
 
 void drawRandWords(RandBlockStream& s, int32_t* out, int32_t n)
 {
