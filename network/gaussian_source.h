@@ -72,6 +72,23 @@ template <class Uniform>
 inline void handBackUniforms(Uniform&, int32_t)
 {
 }
+// Whether the stream can be jumped ahead (feedback_jump.h): then threads
+// make its words themselves from its state (uniformState, the raw words of
+// the recurrence), and the stream moves on by skipUniforms.
+template <class Uniform>
+inline bool uniformJumps(const Uniform&)
+{
+    return false;
+}
+template <class Uniform>
+inline const uint32_t* uniformState(const Uniform&)
+{
+    return nullptr;
+}
+template <class Uniform>
+inline void skipUniforms(Uniform&, int64_t, const uint32_t*)
+{
+}
 template <class Uniform>
 inline void beginUniformSession(Uniform&)
 {
@@ -98,6 +115,18 @@ inline void drawUniformBlock(LibcUniform& u, int32_t* out, int32_t n)
 inline void handBackUniforms(LibcUniform& u, int32_t n)
 {
     handBackRandWords(u.stream, n);
+}
+inline bool uniformJumps(const LibcUniform& u)
+{
+    return u.stream.held;
+}
+inline const uint32_t* uniformState(const LibcUniform& u)
+{
+    return randStateWords(u.stream);
+}
+inline void skipUniforms(LibcUniform& u, int64_t count, const uint32_t* stateAfter)
+{
+    skipRandWords(u.stream, count, stateAfter);
 }
 inline void beginUniformSession(LibcUniform& u)
 {

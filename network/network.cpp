@@ -13,6 +13,7 @@
 #include "gaussian_source_impl.h"
 #include "int32_arith.h"
 #include "deviate_block.h"
+#include "feedback_jump.h"
 #include "seeded_uniform.h"
 #include "step_barrier.h"
 #include "vector_passes.h"
@@ -464,6 +465,11 @@ bool runSteps(const SimConfig& config, const PopulationTable& populations,
 constexpr int32_t kMaxRounds = 4;
 constexpr int64_t kMinRoundAttempts = 1024;
 
+// A thread's words of one block, after the words before them (the 48 the
+// vector build makes the next ones from).
+static_assert(2 * kMaxAttempts == kJumpUnit, "a block of attempts is one unit of jumps");
+constexpr int32_t kOwnWords = kFeedbackHistory + 2 * kMaxAttempts;
+
 struct ParallelStep {
     int32_t threads = 1;
     std::vector<int32_t> runStart;         // runs of one population, at most kChunk long; one past the last
@@ -482,6 +488,13 @@ struct ParallelStep {
     std::atomic<int64_t> wordsReady{0};    // words of this round drawn so far
     std::atomic<int64_t> nextBlock{0};     // of this round, the next one no thread has taken
     std::vector<int32_t> blockAccepted;    // per block of this round: accepted attempts
+    // When the stream can jump: each thread makes the words of its own
+    // share of a round's blocks from the stream's state at the round's
+    // start, and the thread of the last block hands on the state after it.
+    bool wordsByJump = false;
+    uint32_t roundState[kFeedbackWords] = {};
+    uint32_t roundEndState[kFeedbackWords] = {};
+    std::vector<uint32_t> ownWords;        // per thread, kOwnWords
     // The step's accepted attempts, in order, in pieces: piece k holds
     // accepted attempts pieceFirst[k] .. pieceFirst[k+1]-1 from piecePos[k]
     // of U1, U2, W on. A round's blocks keep theirs from where the block
@@ -539,6 +552,7 @@ void setUpParallelStep(const SimConfig& config, const NetworkState& state, int32
     ps.pieceFirst.assign(pieces + 1, 0);
     ps.piecePos.assign(pieces, 0);
     ps.scratch.resize(static_cast<size_t>(ps.threads));
+    ps.ownWords.assign(static_cast<size_t>(ps.threads) * kOwnWords, 0);
     ps.barrier.parties = ps.threads;
 }
 
@@ -599,8 +613,14 @@ void awaitWords(const ParallelStep& ps, int64_t words)
 // yet taken each time, formed and tested as their words come, the accepted
 // ones of each kept in order from the block's beginning on. The calling
 // thread joins in once it has drawn every word.
+void testOwnAttempts(ParallelStep& ps, int32_t w);
+
 void testAttemptsOfThread(ParallelStep& ps, int32_t w)
 {
+    if (ps.wordsByJump) {
+        testOwnAttempts(ps, w);
+        return;
+    }
     DeviateScratch& s = ps.scratch[static_cast<size_t>(w)].polar;
     const int64_t blocks = roundBlocks(ps);
     for (;;) {
@@ -616,6 +636,45 @@ void testAttemptsOfThread(ParallelStep& ps, int32_t w)
         const size_t kept = static_cast<size_t>(ps.roundBase + a);
         ps.blockAccepted[static_cast<size_t>(b)] =
             keepAccepted(s.U1, s.U2, s.W, n, &ps.U1[kept], &ps.U2[kept], &ps.W[kept], s.accepted);
+    }
+}
+
+// Phase B' when the stream jumps: thread w takes its share of the round's
+// blocks, a contiguous one, and makes their words itself, from the state
+// at the round's start moved on to its first block. Each block's accepted
+// attempts go where the other way puts them.
+void testOwnAttempts(ParallelStep& ps, int32_t w)
+{
+    const int64_t blocks = roundBlocks(ps);
+    const int64_t first = blocks * w / ps.threads;
+    const int64_t last = blocks * (w + 1) / ps.threads;
+    if (first == last)
+        return;
+    DeviateScratch& s = ps.scratch[static_cast<size_t>(w)].polar;
+    uint32_t* h = ps.ownWords.data() + static_cast<size_t>(w) * kOwnWords;
+    // h[from-31 .. from-1] is the state before the block's words.
+    int32_t from = kFeedbackWords;
+    jumpFeedback(feedbackJump(), ps.roundState, first, h);
+    for (int64_t b = first; b < last; ++b) {
+        const int64_t a = b * kMaxAttempts;
+        const int32_t n = static_cast<int32_t>(ps.roundAttempts - a < kMaxAttempts ? ps.roundAttempts - a
+                                                                                    : kMaxAttempts);
+        makeFeedbackWords(h, from, from + 2 * n);
+        for (int32_t k = 0; k < 2 * n; ++k)
+            s.words[k] = static_cast<int32_t>(h[from + k] >> 1);
+        // The newest words become those before the next block's.
+        const int32_t keep = from + 2 * n < kFeedbackHistory ? from + 2 * n : kFeedbackHistory;
+        for (int32_t k = 0; k < keep; ++k)
+            h[k] = h[from + 2 * n - keep + k];
+        from = keep;
+        polarCandidates(s.words, n, s.U1, s.U2, s.W);
+        const size_t kept = static_cast<size_t>(ps.roundBase + a);
+        ps.blockAccepted[static_cast<size_t>(b)] =
+            keepAccepted(s.U1, s.U2, s.W, n, &ps.U1[kept], &ps.U2[kept], &ps.W[kept], s.accepted);
+    }
+    if (last == blocks) {
+        for (int32_t j = 0; j < kFeedbackWords; ++j)
+            ps.roundEndState[j] = h[from - kFeedbackWords + j];
     }
 }
 
@@ -842,6 +901,7 @@ bool runStepsInParallel(const SimConfig& config, const PopulationTable& populati
 {
     ParallelStep ps;
     setUpParallelStep(config, state, config.threads, ps);
+    ps.wordsByJump = uniformJumps(source.uniform);
     const double sqrtDt = std::sqrt(config.dt);
     const double tburnCut = static_cast<double>(truncateToInt32(config.Tburn));
     std::vector<std::thread> workers;
@@ -883,13 +943,21 @@ bool runStepsInParallel(const SimConfig& config, const PopulationTable& populati
         assignDeviates(source, ps);
         for (;;) {
             planRound(ps);
+            if (ps.wordsByJump && ps.roundAttempts > 0) {
+                const uint32_t* state = uniformState(source.uniform);
+                for (int32_t j = 0; j < kFeedbackWords; ++j)
+                    ps.roundState[j] = state[j];
+            }
             arriveAndWait(ps.barrier);
             if (ps.roundAttempts == 0)
                 break;
-            drawRoundWords(source, ps);
+            if (!ps.wordsByJump)
+                drawRoundWords(source, ps);
             testAttemptsOfThread(ps, 0);
             arriveAndWait(ps.barrier);
             collectRound(ps);
+            if (ps.wordsByJump)
+                skipUniforms(source.uniform, 2 * ps.roundAttempts, ps.roundEndState);
         }
         const double gc = finishDeviates(source, ps);
         ps.c = ((gc * config.sigma_common) * sqrtDt) / populations.tau_m[0];

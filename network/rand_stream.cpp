@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "vector_passes.h"
+
 // The loop vectoriser for the hand-out of words (the bits do not depend on it).
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC optimize("O3")
@@ -77,28 +79,32 @@ void ensureWords(RandBlockStream& s, int32_t need)
         s.next -= from;
         s.end -= from;
     }
-    // The three newest words stay in registers: word k adds word k-31 to
-    // word k-3. (A vector loop would read words just stored, which the
-    // processor cannot forward, and run several times slower.)
-    static_assert(kRandShortLag == 3, "three running words");
-    uint32_t* h = s.history;
-    const int32_t stop = s.end + kRandBlockWords;
-    uint32_t a = h[s.end - 3], b = h[s.end - 2], c = h[s.end - 1];
-    int32_t k = s.end;
-    for (; k + 3 <= stop; k += 3) {
-        a += h[k - kRandLongLag];
-        b += h[k + 1 - kRandLongLag];
-        c += h[k + 2 - kRandLongLag];
-        h[k] = a;
-        h[k + 1] = b;
-        h[k + 2] = c;
-    }
-    for (; k < stop; ++k)
-        h[k] = h[k - kRandLongLag] + h[k - kRandShortLag];
-    s.end = stop;
+    makeFeedbackWords(s.history, s.end, s.end + kRandBlockWords);
+    s.end += kRandBlockWords;
 }
 
 }  // namespace
+
+void makeFeedbackWords(uint32_t* h, int32_t from, int32_t to)
+{
+    static_assert(kRandShortLag == 3 && kRandLongLag == 31, "the lags the vector passes make words with");
+    assert(from >= kRandLongLag);
+    // Right after a take-over or a jump only the 31 words of the state are there.
+    int32_t k = from;
+    for (; k < kFeedbackHistory && k < to; ++k)
+        h[k] = h[k - kRandLongLag] + h[k - kRandShortLag];
+    extendAdditiveFeedback(h, k, to);
+}
+
+void skipRandWords(RandBlockStream& s, int64_t count, const uint32_t* stateAfter)
+{
+    assert(s.held && count >= 0);
+    for (int32_t j = 0; j < kRandLongLag; ++j)
+        s.history[j] = stateAfter[j];
+    s.next = kRandLongLag;
+    s.end = kRandLongLag;
+    s.advanced += count;
+}
 
 void drawRandWords(RandBlockStream& s, int32_t* out, int32_t n)
 {

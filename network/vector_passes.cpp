@@ -121,6 +121,46 @@ inline int32_t listFreeNeurons(const double* lastSpike, int32_t n, double tauref
     return count;
 }
 
+// Sixteen words at a time, with six steps of the recurrence folded into
+// one: h[k] = h[k-18] + h[k-31] + h[k-34] + ... + h[k-46], every term at
+// least 18 words back. The last 48 words stay in three registers and the
+// terms are cut out of them, so nothing just stored is read back.
+// Integer sums mod 2^32: the same words as one step at a time.
+// The 16 words from lane `start` on of hi:lo (lo the older words). The
+// all-lanes mask spares the compiler a warning about the unmasked form.
+template <int start>
+inline __m512i wordsFrom(__m512i hi, __m512i lo)
+{
+    return _mm512_maskz_alignr_epi32(0xFFFF, hi, lo, start);
+}
+
+inline void extendAdditiveFeedback(uint32_t* h, int32_t from, int32_t to)
+{
+    int32_t k = from;
+    if (to - k >= 16) {
+        __m512i older = _mm512_loadu_si512(h + k - 48);  // h[k-48 .. k-33]
+        __m512i old = _mm512_loadu_si512(h + k - 32);    // h[k-32 .. k-17]
+        __m512i recent = _mm512_loadu_si512(h + k - 16);  // h[k-16 .. k-1]
+        for (; k + 16 <= to; k += 16) {
+            // The 16 words from k-d on: from recent:old when d <= 32, else
+            // from old:older.
+            __m512i sum = wordsFrom<32 - 18>(recent, old);
+            sum = _mm512_add_epi32(sum, wordsFrom<32 - 31>(recent, old));
+            sum = _mm512_add_epi32(sum, wordsFrom<48 - 34>(old, older));
+            sum = _mm512_add_epi32(sum, wordsFrom<48 - 37>(old, older));
+            sum = _mm512_add_epi32(sum, wordsFrom<48 - 40>(old, older));
+            sum = _mm512_add_epi32(sum, wordsFrom<48 - 43>(old, older));
+            sum = _mm512_add_epi32(sum, wordsFrom<48 - 46>(old, older));
+            _mm512_storeu_si512(h + k, sum);
+            older = old;
+            old = recent;
+            recent = sum;
+        }
+    }
+    for (; k < to; ++k)
+        h[k] = h[k - 31] + h[k - 3];
+}
+
 inline bool spikeCandidates(const double* V, double vth, const int32_t* flagsNow, int32_t n, uint64_t* mask)
 {
     const __m512d threshold = _mm512_set1_pd(vth);
@@ -216,6 +256,11 @@ void polarPairs(const double* U1, const double* U2, const double* mult, int32_t 
 bool spikeCandidates(const double* V, double vth, const int32_t* flagsNow, int32_t n, uint64_t* mask)
 {
     EIF_DISPATCH(spikeCandidates(V, vth, flagsNow, n, mask));
+}
+
+void extendAdditiveFeedback(uint32_t* h, int32_t from, int32_t to)
+{
+    EIF_DISPATCH(extendAdditiveFeedback(h, from, to));
 }
 
 void eifExponents(const double* V, int32_t n, double VT, double DeltaT, double* b)

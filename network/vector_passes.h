@@ -70,6 +70,12 @@ void polarPairs(const double* U1, const double* U2, const double* mult, int32_t 
 constexpr int32_t kSpikeMaskWords = 4;
 bool spikeCandidates(const double* V, double vth, const int32_t* flagsNow, int32_t n, uint64_t* mask);
 
+// Words from .. to-1 of the C library's additive feedback sequence,
+// h[k] = h[k-3] + h[k-31] (mod 2^32), from the words before them; needs
+// from >= kFeedbackHistory.
+constexpr int32_t kFeedbackHistory = 48;
+void extendAdditiveFeedback(uint32_t* h, int32_t from, int32_t to);
+
 // b = (V - VT) / DeltaT, the argument of the EIF exponential.
 void eifExponents(const double* V, int32_t n, double VT, double DeltaT, double* b);
 

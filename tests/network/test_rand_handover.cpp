@@ -7,7 +7,9 @@
 // process forked before anything is drawn runs the same script with nothing
 // but rand(); both must see the same words, in the same order.
 //
-// Usage: test_rand_handover SEED  (exit status 0 when the sequences agree)
+// Usage: test_rand_handover SEED [BUILD]  (exit status 0 when the sequences
+// agree). BUILD (baseline, avx2, avx512) forces the vector build that makes
+// the words inline; by default the processor's best.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "gaussian_source.h"
+#include "vector_passes.h"
 
 namespace {
 
@@ -164,9 +167,23 @@ std::vector<int32_t> run(const std::vector<Step>& script, bool inlineDraws, int*
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s SEED\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s SEED [BUILD]\n", argv[0]);
         return 2;
+    }
+    if (argc == 3) {
+        const std::string name = argv[2];
+        if (name != "baseline" && name != "avx2" && name != "avx512") {
+            std::fprintf(stderr, "unknown build %s\n", argv[2]);
+            return 2;
+        }
+        const VectorBuild build = name == "baseline" ? VectorBuild::baseline
+                                : name == "avx2"     ? VectorBuild::avx2
+                                                     : VectorBuild::avx512;
+        if (!selectVectorBuild(build)) {
+            std::printf("skipped: this processor does not run the %s build\n", vectorBuildName(build));
+            return 0;
+        }
     }
     if (RAND_MAX != 2147483647) {
         std::printf("rand() is not the GNU C library's: nothing to test\n");

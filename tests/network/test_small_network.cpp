@@ -416,7 +416,7 @@ TEST(SmallNetwork, ThresholdsOneUlpApartOnTheClimb)
 // populations and of one; short runs too, where the threads outnumber the
 // runs of neurons, and long ones, whose deviates take the threads several
 // rounds of polar attempts.
-TEST(SmallNetwork, EveryThreadCountGivesTheBitsOfOne)
+std::vector<NetworkCase> threadCases()
 {
     NetworkCase wide = smallNetworkCases().back();
     wide.what = "2000 and 700 neurons, 30 steps";
@@ -431,7 +431,12 @@ TEST(SmallNetwork, EveryThreadCountGivesTheBitsOfOne)
     std::vector<NetworkCase> cases = smallNetworkCases();
     cases.push_back(wide);
     cases.push_back(wider);
-    for (const NetworkCase& c : cases) {
+    return cases;
+}
+
+TEST(SmallNetwork, EveryThreadCountGivesTheBitsOfOne)
+{
+    for (const NetworkCase& c : threadCases()) {
         SCOPED_TRACE(c.what);
         NetFixture one;
         buildSmallNetwork(c, one);
@@ -470,6 +475,50 @@ TEST(SmallNetwork, EveryThreadCountGivesTheBitsOfOne)
             EXPECT_EQ(counting.X2, oneCounting.X2);
         }
     }
+}
+
+// The same with the plug-in's own source, rand()'s words drawn inline: the
+// threads then make the words of their share of the attempts themselves,
+// jumping ahead in rand()'s sequence, and the run must still use exactly
+// the words one thread uses, leaving rand() where one thread leaves it.
+TEST(SmallNetwork, EveryThreadCountGivesTheBitsOfOneOnRandsOwnWords)
+{
+    inEveryVectorBuild([] {
+        for (const NetworkCase& c : threadCases()) {
+            SCOPED_TRACE(c.what);
+            srand(2147483648u);
+            NetFixture one;
+            buildSmallNetwork(c, one);
+            GaussianSource<LibcUniform> oneSource;
+            ASSERT_EQ(one.run(oneSource), SimStatus::ok);
+            std::vector<int32_t> after(5);
+            for (int32_t& w : after)
+                w = static_cast<int32_t>(rand());
+            for (int32_t threads : {2, 3, 4, 7}) {
+                SCOPED_TRACE(threads);
+                srand(2147483648u);
+                NetFixture many;
+                buildSmallNetwork(c, many);
+                many.config.threads = threads;
+                GaussianSource<LibcUniform> source;
+                ASSERT_EQ(many.run(source), SimStatus::ok);
+                std::vector<int32_t> next(5);
+                for (int32_t& w : next)
+                    w = static_cast<int32_t>(rand());
+                EXPECT_EQ(next, after);
+                EXPECT_FALSE(source.uniform.stream.disabled);
+                EXPECT_EQ(many.V, one.V);
+                EXPECT_EQ(many.Ie, one.Ie);
+                EXPECT_EQ(many.Ii, one.Ii);
+                EXPECT_EQ(many.lastSpike, one.lastSpike);
+                EXPECT_EQ(many.times, one.times);
+                EXPECT_EQ(many.ids, one.ids);
+                EXPECT_EQ(many.rates, one.rates);
+                EXPECT_EQ(source.call, oneSource.call);
+                EXPECT_EQ(source.X2, oneSource.X2);
+            }
+        }
+    });
 }
 
 // Ctrl-C during a run on several threads: the run ends before its next step

@@ -1,0 +1,43 @@
+// Jumps in rand()'s additive feedback sequence against the sequence made
+// word by word. (That rand() is this sequence: the threaded runs against
+// rand() in test_small_network.cpp.)
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "feedback_jump.h"
+
+namespace {
+
+// Words 0 .. count-1 of r[i] = r[i-3] + r[i-31] from 31 given ones.
+std::vector<uint32_t> wordByWord(const std::vector<uint32_t>& first, int64_t count)
+{
+    std::vector<uint32_t> r(first);
+    while (static_cast<int64_t>(r.size()) < count)
+        r.push_back(r[r.size() - 3] + r[r.size() - 31]);
+    return r;
+}
+
+TEST(FeedbackJump, LandsOnTheWordsMadeOneByOne)
+{
+    // Words that use every bit, so that a coefficient off by any amount shows.
+    std::vector<uint32_t> first(kFeedbackWords);
+    uint32_t x = 2463534242u;
+    for (uint32_t& w : first) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        w = x;
+    }
+    const int64_t most = 70;
+    const std::vector<uint32_t> r = wordByWord(first, kFeedbackWords + most * kJumpUnit);
+    for (int64_t units : {0, 1, 2, 3, 5, 8, 13, 21, 34, 64, 69}) {
+        SCOPED_TRACE(units);
+        uint32_t after[kFeedbackWords];
+        jumpFeedback(feedbackJump(), first.data(), units, after);
+        for (int32_t j = 0; j < kFeedbackWords; ++j)
+            ASSERT_EQ(after[j], r[static_cast<size_t>(units * kJumpUnit + j)]) << "word " << j;
+    }
+}
+
+}  // namespace
