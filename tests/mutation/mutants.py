@@ -170,15 +170,11 @@ MUTANTS = [
      "step: refractory test not strict (AVX-512)"),
     ("network/network.cpp", "static_cast<int32_t>((static_cast<int64_t>(slot) + delay) % L)",
      "(slot + delay) % L", "due slot in 32 bits", "sanitize"),
-    ("network/network.cpp", "StepScratch scratch;\n    const double sqrtDt = std::sqrt(config.dt);\n"
-     "    const double tburnCut = static_cast<double>(truncateToInt32(config.Tburn));",
-     "StepScratch scratch;\n    const double sqrtDt = std::sqrt(config.dt);\n"
-     "    const double tburnCut = static_cast<double>(static_cast<int32_t>(config.Tburn));",
-     "burn-in cut: bare cast", "sanitize"),
-    ("network/network.cpp", "ps);\n    const double sqrtDt = std::sqrt(config.dt);\n"
-     "    const double tburnCut = static_cast<double>(truncateToInt32(config.Tburn));",
-     "ps);\n    const double sqrtDt = std::sqrt(config.dt);\n"
-     "    const double tburnCut = static_cast<double>(static_cast<int32_t>(config.Tburn));",
+    ("network/network.cpp", "static_cast<double>(truncateToInt32(config.Tburn));\n    DelayRing& ring",
+     "static_cast<double>(static_cast<int32_t>(config.Tburn));\n    DelayRing& ring", "burn-in cut: bare cast",
+     "sanitize"),
+    ("network/network.cpp", "static_cast<double>(truncateToInt32(config.Tburn));\n    std::vector<std::thread>",
+     "static_cast<double>(static_cast<int32_t>(config.Tburn));\n    std::vector<std::thread>",
      "threaded step: burn-in cut as a bare cast", "sanitize"),
     ("network/network.cpp", "wrapSub32(truncateToInt32(config.T), truncateToInt32(config.Tburn))",
      "wrapSub32(truncateToInt32(config.T), static_cast<int32_t>(config.Tburn))", "rate window: bare cast of Tburn",
