@@ -8,9 +8,9 @@ wherever it is moved to, the stationary flux is exactly 1 or 0 so regrouping
 its products changes nothing, and the spectrum's reset problem is zero at and
 above the reset point, so the order of the terms added there does not matter.
 
-Each mutant's text must appear exactly once in its file; one that does not
-(the code has moved on) or that does not build is reported as such and not
-counted as caught. The exit status is non-zero when any mutant survives, is
+Each mutant's text must appear exactly once in its file (or in the function
+its scope names); one that does not (the code has moved on) or that does not
+build is reported as such and not counted as caught. The exit status is non-zero when any mutant survives, is
 not found or does not build, and when the tests fail without any mutant.
 
 Not part of the test command. Run from the repository root:
@@ -27,7 +27,12 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 
-# (file, text as it is, text of the mutant, what the edit does, build)
+# (file, text as it is, text of the mutant, what the edit does[, build[, scope]])
+# build: "sanitize" for the sanitizer build, "" for the plain one. scope: the
+# start of the function whose body holds the text (up to the first line "}"
+# after it), where the same text stands in more than one function.
+SERIAL_STEP = "bool runSteps("
+THREADED_STEP = "bool runStepsInParallel("
 MUTANTS = [
     ("threshold/grid.cpp", "((V - cell.E0) - D) * grid.invSigma2", "(V - (cell.E0 + D)) * grid.invSigma2",
      "drift: E0 and D summed first"),
@@ -130,18 +135,16 @@ MUTANTS = [
      "step: decay of Ie and Ii regrouped"),
     # The step on one thread and the same step on several: each has its own
     # copy of these.
-    ("network/network.cpp", "const double c = ((gc * config.sigma_common) * sqrtDt) / populations.tau_m[0];",
-     "const double c = (gc * (config.sigma_common * sqrtDt)) / populations.tau_m[0];",
-     "step: common increment regrouped"),
-    ("network/network.cpp", "ps.c = ((gc * config.sigma_common) * sqrtDt) / populations.tau_m[0];",
-     "ps.c = (gc * (config.sigma_common * sqrtDt)) / populations.tau_m[0];",
-     "threaded step: common increment regrouped"),
-    ("network/network.cpp", "synapses.wpost[k];\n        target[post] = target[post] + (synapses.wval[k] / tau);",
-     "synapses.wpost[k];\n        target[post] = target[post] + synapses.wval[k] * (1.0 / tau);",
-     "fan-out: reciprocal of taurise"),
-    ("network/network.cpp", "< width)\n            target[post] = target[post] + (synapses.wval[k] / tau);",
-     "< width)\n            target[post] = target[post] + synapses.wval[k] * (1.0 / tau);",
-     "threaded step: fan-out with the reciprocal of taurise"),
+    ("network/network.cpp", "((gc * config.sigma_common) * sqrtDt) / populations.tau_m[0]",
+     "(gc * (config.sigma_common * sqrtDt)) / populations.tau_m[0]", "step: common increment regrouped", "",
+     SERIAL_STEP),
+    ("network/network.cpp", "((gc * config.sigma_common) * in.sqrtDt) / populations.tau_m[0]",
+     "(gc * (config.sigma_common * in.sqrtDt)) / populations.tau_m[0]", "threaded step: common increment regrouped",
+     "", THREADED_STEP),
+    ("network/network.cpp", "target[post] + (synapses.wval[k] / tau)", "target[post] + synapses.wval[k] * (1.0 / tau)",
+     "fan-out: reciprocal of taurise", "", "inline void fanOut("),
+    ("network/network.cpp", "target[post] + (synapses.wval[k] / tau)", "target[post] + synapses.wval[k] * (1.0 / tau)",
+     "threaded step: fan-out with the reciprocal of taurise", "", "inline void fanOutWithin("),
     ("network/network.cpp", "(static_cast<double>(state.count[m]) * 1000.0) / d",
      "static_cast<double>(state.count[m]) * (1000.0 / d)", "rates: 1000/d first"),
     ("network/network.cpp", "const double t = static_cast<double>(i) * config.dt;",
@@ -170,12 +173,11 @@ MUTANTS = [
      "step: refractory test not strict (AVX-512)"),
     ("network/network.cpp", "static_cast<int32_t>((static_cast<int64_t>(slot) + delay) % L)",
      "(slot + delay) % L", "due slot in 32 bits", "sanitize"),
-    ("network/network.cpp", "static_cast<double>(truncateToInt32(config.Tburn));\n    DelayRing& ring",
-     "static_cast<double>(static_cast<int32_t>(config.Tburn));\n    DelayRing& ring", "burn-in cut: bare cast",
-     "sanitize"),
-    ("network/network.cpp", "static_cast<double>(truncateToInt32(config.Tburn));\n    std::vector<std::thread>",
-     "static_cast<double>(static_cast<int32_t>(config.Tburn));\n    std::vector<std::thread>",
-     "threaded step: burn-in cut as a bare cast", "sanitize"),
+    ("network/network.cpp", "static_cast<double>(truncateToInt32(config.Tburn))",
+     "static_cast<double>(static_cast<int32_t>(config.Tburn))", "burn-in cut: bare cast", "sanitize", SERIAL_STEP),
+    ("network/network.cpp", "static_cast<double>(truncateToInt32(config.Tburn))",
+     "static_cast<double>(static_cast<int32_t>(config.Tburn))", "threaded step: burn-in cut as a bare cast",
+     "sanitize", THREADED_STEP),
     ("network/network.cpp", "wrapSub32(truncateToInt32(config.T), truncateToInt32(config.Tburn))",
      "wrapSub32(truncateToInt32(config.T), static_cast<int32_t>(config.Tburn))", "rate window: bare cast of Tburn",
      "sanitize"),
@@ -229,6 +231,36 @@ def build_and_run(build):
     return sorted(set(failed))
 
 
+def scope_of(source, mutant):
+    """Where in the file the mutant's text must stand: the whole file, or the
+    body of the function its scope names (None when that is not there once)."""
+    scope = mutant[5] if len(mutant) > 5 else ""
+    if not scope:
+        return 0, len(source)
+    if source.count(scope) != 1:
+        return None
+    start = source.index(scope)
+    end = source.find("\n}\n", start)
+    return start, (end if end >= 0 else len(source))
+
+
+def find(source, mutant):
+    """Where the mutant's text stands, or a message saying why it cannot be
+    applied: it must appear exactly once where it is looked for."""
+    where = scope_of(source, mutant)
+    if where is None:
+        return f"function '{mutant[5]}' not found once"
+    found = source.count(mutant[1], *where)
+    if found != 1:
+        return ("text not found" if found == 0 else f"text found {found} times") + (
+            f" in '{mutant[5]}'" if len(mutant) > 5 and mutant[5] else "")
+    return source.index(mutant[1], *where)
+
+
+def is_sanitized(mutant):
+    return len(mutant) > 4 and mutant[4] == "sanitize"
+
+
 def check_unmutated(builds):
     """The tests must pass on the sources as they are: else every mutant would
     look caught."""
@@ -248,22 +280,21 @@ def main():
     configure(sanitized, True)
     chosen = [(number, mutant) for number, mutant in enumerate(MUTANTS + population_mutants(), 1)
               if only in mutant[3]]
-    check_unmutated(sorted({sanitized if len(mutant) > 4 else build for _, mutant in chosen}))
+    check_unmutated(sorted({sanitized if is_sanitized(mutant) else build for _, mutant in chosen}))
     caught, survived, unbuilt, missing = [], [], [], []
     for number, mutant in chosen:
         file, old, new, what = mutant[:4]
-        where = sanitized if len(mutant) > 4 else build
+        where = sanitized if is_sanitized(mutant) else build
         path = ROOT / file
         original = path.read_text()
-        found = original.count(old)
-        if found != 1:
+        at = find(original, mutant)
+        if isinstance(at, str):
             # The source has moved on: the mutant must be brought up to date,
             # not skipped (it would test nothing).
             missing.append(number)
-            place = "text not found" if found == 0 else f"text found {found} times"
-            print(f"{number:2d} {what}: NOT APPLIED, {place} in {file}", flush=True)
+            print(f"{number:2d} {what}: NOT APPLIED, {at} in {file}", flush=True)
             continue
-        path.write_text(original.replace(old, new, 1))
+        path.write_text(original[:at] + new + original[at + len(old):])
         try:
             failed = build_and_run(where)
         finally:
