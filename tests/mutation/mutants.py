@@ -10,8 +10,9 @@ above the reset point, so the order of the terms added there does not matter.
 
 Each mutant's text must appear exactly once in its file (or in the function
 its scope names); one that does not (the code has moved on) or that does not
-build is reported as such and not counted as caught. The exit status is non-zero when any mutant survives, is
-not found or does not build, and when the tests fail without any mutant.
+build is reported as such and not counted as caught. The exit status is
+non-zero when any mutant survives, is not found or does not build, and when
+the tests fail without any mutant.
 
 Not part of the test command. Run from the repository root:
     python3 tests/mutation/mutants.py [build-dir] [sanitizer-build-dir] [filter]
@@ -169,8 +170,8 @@ MUTANTS = [
     # Who is free in a step: the plain loop and the AVX-512 build's own.
     ("network/vector_passes.inc", "isFree[j] = (t > lastSpike[j] + tauref) ? 1 : 0;\n    int32_t count = 0;",
      "isFree[j] = (t >= lastSpike[j] + tauref) ? 1 : 0;\n    int32_t count = 0;", "step: refractory test not strict"),
-    ("network/vector_passes.cpp", "_mm512_cmp_pd_mask(now, until, _CMP_GT_OQ)", "_mm512_cmp_pd_mask(now, until, _CMP_GE_OQ)",
-     "step: refractory test not strict (AVX-512)"),
+    ("network/vector_passes.cpp", "_mm512_cmp_pd_mask(now, until, _CMP_GT_OQ)",
+     "_mm512_cmp_pd_mask(now, until, _CMP_GE_OQ)", "step: refractory test not strict (AVX-512)"),
     ("network/network.cpp", "static_cast<int32_t>((static_cast<int64_t>(slot) + delay) % L)",
      "(slot + delay) % L", "due slot in 32 bits", "sanitize"),
     ("network/network.cpp", "static_cast<double>(truncateToInt32(config.Tburn))",
