@@ -15,7 +15,7 @@
 #include "deviate_block.h"
 #include "feedback_jump.h"
 #include "seeded_uniform.h"
-#include "step_barrier.h"
+#include "step_crew.h"
 #include "vector_passes.h"
 
 namespace {
@@ -433,31 +433,33 @@ bool runSteps(const SimConfig& config, const PopulationTable& populations,
 //
 // The bits are those of runSteps for any number of threads: every operation
 // on a neuron is the same, and everything whose order matters stays serial
-// on the calling thread. A step goes in these phases, the threads meeting at
-// a barrier after each:
-//   A (all threads, each its own runs of neurons): the spikes the last
-//     spike pass delivered are added to the currents of the thread's own
-//     targets (a spike pass reads no current, so this is where the serial
-//     step's sums would stand too, in the same order), the currents decay
-//     and the free neurons are listed and counted;
-//   B (calling thread, with B'): the step's deviates are assigned in neuron
-//     order, and the words of one polar attempt per pair still missing are
-//     drawn (a pair takes at least one attempt, so none of them is drawn too
-//     far), block after block;
-//   B' (the other threads right behind the calling thread, which joins in
-//     when it has drawn them all): the attempts of a block are formed and
-//     tested, and the accepted ones kept in order at the block's place; B
-//     and B' again while many pairs are missing;
+// on the calling thread. A step goes in these phases; in each parallel one
+// the calling thread publishes items of work (step_crew.h), every thread
+// takes items until none is left, and the calling thread goes on once all
+// are done:
+//   A (items: groups of runs of neurons): the spikes the last spike pass
+//     delivered are added to the currents of the group's targets (a spike
+//     pass reads no current, so this is where the serial step's sums would
+//     stand too, in the same order), the currents decay and the free
+//     neurons are listed and counted;
+//   B (calling thread): the step's deviates are assigned in neuron order;
+//   B' (items: blocks of one polar attempt per pair still missing, a pair
+//     takes at least one attempt, so none is drawn too far): the attempts
+//     are formed and tested, and the accepted ones kept in order at the
+//     block's place. When the stream can jump ahead (rand()'s words drawn
+//     inline), each item makes the words of its blocks itself; else the
+//     calling thread draws them block after block and the items follow
+//     right behind. B' again while many pairs are missing;
 //   B'' (calling thread): the few pairs still missing are drawn and tested
 //     in order, as the serial step draws them; the common deviate and the
 //     cached one come from the accepted pairs;
-//   C (all threads): each run takes its deviates from the published pairs
-//     (log, sqrt and divisions done here, with the same operands), then
-//     exp and the update, and notes whether the spike pass has anything to
-//     do in it;
+//   C (items: the groups of A): each run takes its deviates from the
+//     published pairs (log, sqrt and divisions done here, with the same
+//     operands), then exp and the update, and notes whom the spike pass has
+//     to visit in it;
 //   D (calling thread): the spike pass in neuron order, its fan-out left to
 //     the next step's phase A (or to the end of the run), over the runs that
-//     have, the slot advance, the stop tests.
+//     have work, the slot advance, the stop tests.
 // No thread but the calling one touches the stream or the host.
 
 // Rounds of attempts on all threads in a step, while at least
@@ -486,7 +488,6 @@ struct ParallelStep {
     int32_t rounds = 0;                    // of the step so far
     int64_t attemptRoom = 0;               // room in U1, U2, W for the rounds' attempts
     std::atomic<int64_t> wordsReady{0};    // words of this round drawn so far
-    std::atomic<int64_t> nextBlock{0};     // of this round, the next one no thread has taken
     std::vector<int32_t> blockAccepted;    // per block of this round: accepted attempts
     // When the stream can jump: each thread makes the words of its own
     // share of a round's blocks from the stream's state at the round's
@@ -509,8 +510,11 @@ struct ParallelStep {
     std::vector<StepScratch> scratch;      // per thread
     double t = 0.0;
     double c = 0.0;
-    bool quit = false;
-    StepBarrier barrier;
+    // What the items of the latest phase are; written before it is published.
+    enum class Phase { listFree, testAttempts, update } kind = Phase::listFree;
+    int32_t roundItems = 0;  // of a round: each takes blocks roundItems-th part
+    std::atomic<bool> quit{false};
+    StepCrew crew;
 };
 
 void setUpParallelStep(const SimConfig& config, const NetworkState& state, int32_t threads, ParallelStep& ps)
@@ -523,6 +527,8 @@ void setUpParallelStep(const SimConfig& config, const NetworkState& state, int32
     const int32_t runs = static_cast<int32_t>(ps.runStart.size());
     ps.runStart.push_back(config.Ntot);
     ps.threads = threads < runs ? threads : runs;
+    if (ps.threads > kMaxPhaseItems)
+        ps.threads = kMaxPhaseItems;
     // Contiguous runs, about Ntot/threads neurons per thread.
     ps.firstRunOf.assign(static_cast<size_t>(ps.threads) + 1, runs);
     ps.firstRunOf[0] = 0;
@@ -553,7 +559,6 @@ void setUpParallelStep(const SimConfig& config, const NetworkState& state, int32
     ps.piecePos.assign(pieces, 0);
     ps.scratch.resize(static_cast<size_t>(ps.threads));
     ps.ownWords.assign(static_cast<size_t>(ps.threads) * kOwnWords, 0);
-    ps.barrier.parties = ps.threads;
 }
 
 // The fan-out of the last spike pass's deliveries to targets lo .. hi-1,
@@ -568,14 +573,14 @@ void fanOutDelivered(NetworkState& state, const SynapseTable& synapses, const Po
     }
 }
 
-// Phase A for thread w: the fan-out of the last spike pass to its own
-// neurons, then their decay and free lists.
-void listFreeOfThread(NetworkState& state, const SimConfig& config, const PopulationTable& populations,
-                      const SynapseTable& synapses, ParallelStep& ps, int32_t w)
+// Phase A for group g: the fan-out of the last spike pass to its neurons,
+// then their decay and free lists.
+void listFreeOfGroup(NetworkState& state, const SimConfig& config, const PopulationTable& populations,
+                     const SynapseTable& synapses, ParallelStep& ps, int32_t g)
 {
-    fanOutDelivered(state, synapses, populations, ps, ps.runStart[ps.firstRunOf[w]],
-                    ps.runStart[ps.firstRunOf[w + 1]]);
-    for (int32_t r = ps.firstRunOf[w]; r < ps.firstRunOf[w + 1]; ++r) {
+    fanOutDelivered(state, synapses, populations, ps, ps.runStart[ps.firstRunOf[g]],
+                    ps.runStart[ps.firstRunOf[g + 1]]);
+    for (int32_t r = ps.firstRunOf[g]; r < ps.firstRunOf[g + 1]; ++r) {
         const int32_t l0 = ps.runStart[r];
         const int32_t n = ps.runStart[r + 1] - l0;
         decayChunk(state, populations, l0, n, config.dt);
@@ -613,20 +618,23 @@ void awaitWords(const ParallelStep& ps, int64_t words)
 // yet taken each time, formed and tested as their words come, the accepted
 // ones of each kept in order from the block's beginning on. The calling
 // thread joins in once it has drawn every word.
-void testOwnAttempts(ParallelStep& ps, int32_t w);
-
-void testAttemptsOfThread(ParallelStep& ps, int32_t w)
+// The blocks of round item i: first .. last-1.
+void blocksOfItem(const ParallelStep& ps, int32_t i, int64_t& first, int64_t& last)
 {
-    if (ps.wordsByJump) {
-        testOwnAttempts(ps, w);
-        return;
-    }
-    DeviateScratch& s = ps.scratch[static_cast<size_t>(w)].polar;
     const int64_t blocks = roundBlocks(ps);
-    for (;;) {
-        const int64_t b = ps.nextBlock.fetch_add(1, std::memory_order_relaxed);
-        if (b >= blocks)
-            break;
+    first = blocks * i / ps.roundItems;
+    last = blocks * (i + 1) / ps.roundItems;
+}
+
+// Phase B' for round item i, on thread w, when the calling thread draws the
+// words: its blocks formed and tested as their words come, the accepted
+// ones of each kept in order from the block's beginning on.
+void testDrawnAttempts(ParallelStep& ps, int32_t i, int32_t w)
+{
+    DeviateScratch& s = ps.scratch[static_cast<size_t>(w)].polar;
+    int64_t first, last;
+    blocksOfItem(ps, i, first, last);
+    for (int64_t b = first; b < last; ++b) {
         const int64_t a = b * kMaxAttempts;
         const int32_t n = static_cast<int32_t>(ps.roundAttempts - a < kMaxAttempts ? ps.roundAttempts - a
                                                                                     : kMaxAttempts);
@@ -639,15 +647,16 @@ void testAttemptsOfThread(ParallelStep& ps, int32_t w)
     }
 }
 
-// Phase B' when the stream jumps: thread w takes its share of the round's
-// blocks, a contiguous one, and makes their words itself, from the state
-// at the round's start moved on to its first block. Each block's accepted
-// attempts go where the other way puts them.
-void testOwnAttempts(ParallelStep& ps, int32_t w)
+// Phase B' for round item i, on thread w, when the stream jumps: the item
+// makes the words of its blocks itself, from the state at the round's start
+// moved on to its first block. Each block's accepted attempts go where the
+// other way puts them; the item with the last block hands on the state
+// after it.
+void testOwnAttempts(ParallelStep& ps, int32_t i, int32_t w)
 {
     const int64_t blocks = roundBlocks(ps);
-    const int64_t first = blocks * w / ps.threads;
-    const int64_t last = blocks * (w + 1) / ps.threads;
+    int64_t first, last;
+    blocksOfItem(ps, i, first, last);
     if (first == last)
         return;
     DeviateScratch& s = ps.scratch[static_cast<size_t>(w)].polar;
@@ -699,13 +708,13 @@ uint64_t* maskOf(ParallelStep& ps, int32_t r)
     return ps.spikeMask.data() + static_cast<size_t>(r) * kSpikeMaskWords;
 }
 
-// Phase C for thread w: each run's deviates from the published pairs, then
-// its update.
-void updateOfThread(NetworkState& state, const SimConfig& config, const PopulationTable& populations,
-                    double sqrtDt, const DelayRing& ring, ParallelStep& ps, int32_t w)
+// Phase C for group g, on thread w: each run's deviates from the published
+// pairs, then its update.
+void updateOfGroup(NetworkState& state, const SimConfig& config, const PopulationTable& populations,
+                   double sqrtDt, const DelayRing& ring, ParallelStep& ps, int32_t g, int32_t w)
 {
     StepScratch& s = ps.scratch[static_cast<size_t>(w)];
-    for (int32_t r = ps.firstRunOf[w]; r < ps.firstRunOf[w + 1]; ++r) {
+    for (int32_t r = ps.firstRunOf[g]; r < ps.firstRunOf[g + 1]; ++r) {
         const int32_t free = ps.freeCount[r];
         const int32_t l0 = ps.runStart[r];
         const int32_t n = ps.runStart[r + 1] - l0;
@@ -805,7 +814,6 @@ void planRound(ParallelStep& ps)
     ps.roundBase += ps.roundAttempts;
     ps.roundAttempts = another ? missing : 0;
     ps.wordsReady.store(0, std::memory_order_relaxed);
-    ps.nextBlock.store(0, std::memory_order_relaxed);
     if (another)
         ++ps.rounds;
 }
@@ -869,31 +877,68 @@ double finishDeviates(GaussianSource<Uniform>& source, ParallelStep& ps)
     return gc;
 }
 
-void workOnSteps(NetworkState& state, const SimConfig& config, const PopulationTable& populations,
-                 const SynapseTable& synapses, double sqrtDt, const DelayRing& ring, ParallelStep& ps, int32_t w)
+// What a run's threads share besides the step's lists.
+struct StepTables {
+    NetworkState& state;
+    const SimConfig& config;
+    const PopulationTable& populations;
+    const SynapseTable& synapses;
+    const DelayRing& ring;
+    double sqrtDt;
+};
+
+// Item i of the latest phase, on thread w.
+void doItem(const StepTables& in, ParallelStep& ps, int32_t i, int32_t w)
 {
-    for (;;) {
-        arriveAndWait(ps.barrier);  // a step begins, or the run ends
-        if (ps.quit)
-            return;
-        listFreeOfThread(state, config, populations, synapses, ps, w);
-        arriveAndWait(ps.barrier);
-        for (;;) {
-            arriveAndWait(ps.barrier);  // a round of attempts begins, or none
-            if (ps.roundAttempts == 0)
-                break;
-            testAttemptsOfThread(ps, w);
-            arriveAndWait(ps.barrier);
-        }
-        arriveAndWait(ps.barrier);  // the deviates are assigned
-        updateOfThread(state, config, populations, sqrtDt, ring, ps, w);
-        arriveAndWait(ps.barrier);
+    switch (ps.kind) {
+    case ParallelStep::Phase::listFree:
+        listFreeOfGroup(in.state, in.config, in.populations, in.synapses, ps, i);
+        break;
+    case ParallelStep::Phase::testAttempts:
+        if (ps.wordsByJump)
+            testOwnAttempts(ps, i, w);
+        else
+            testDrawnAttempts(ps, i, w);
+        break;
+    case ParallelStep::Phase::update:
+        updateOfGroup(in.state, in.config, in.populations, in.sqrtDt, in.ring, ps, i, w);
+        break;
     }
+}
+
+// Thread w takes items of `phase` until none is left.
+void takeItems(const StepTables& in, ParallelStep& ps, uint32_t phase, int32_t w)
+{
+    for (int32_t i; (i = takeItem(ps.crew, phase)) >= 0;) {
+        doItem(in, ps, i, w);
+        itemDone(ps.crew);
+    }
+}
+
+// A helper thread: the items of every phase it finds, until the run ends.
+void workOnSteps(const StepTables& in, ParallelStep& ps, int32_t w)
+{
+    for (uint32_t seen = 0;;) {
+        seen = awaitNextPhase(ps.crew, seen);
+        if (ps.quit.load(std::memory_order_acquire))
+            return;
+        takeItems(in, ps, seen, w);
+    }
+}
+
+// The calling thread: a phase of `items` items of this kind, done.
+void runPhase(const StepTables& in, ParallelStep& ps, ParallelStep::Phase kind, int32_t items)
+{
+    ps.kind = kind;
+    const uint32_t phase = publishPhase(ps.crew, items);
+    takeItems(in, ps, phase, 0);
+    awaitItemsDone(ps.crew, items);
 }
 
 // runSteps on config.threads threads (Ntot > 0). Returns false when the host
 // asked to stop, as runSteps; throws only before the first step, when the
-// memory or the threads cannot be had.
+// memory cannot be had. Threads that cannot be started leave their share
+// to the others.
 template <class Uniform>
 bool runStepsInParallel(const SimConfig& config, const PopulationTable& populations,
                         const SynapseTable& synapses, GaussianSource<Uniform>& source, NetworkState& state,
@@ -902,13 +947,13 @@ bool runStepsInParallel(const SimConfig& config, const PopulationTable& populati
     ParallelStep ps;
     setUpParallelStep(config, state, config.threads, ps);
     ps.wordsByJump = uniformJumps(source.uniform);
-    const double sqrtDt = std::sqrt(config.dt);
     const double tburnCut = static_cast<double>(truncateToInt32(config.Tburn));
+    DelayRing& ring = run.ring;
+    const StepTables in{state, config, populations, synapses, ring, std::sqrt(config.dt)};
     std::vector<std::thread> workers;
-    workers.reserve(static_cast<size_t>(ps.threads - 1));
     auto endWorkers = [&] {
-        ps.quit = true;
-        arriveAndWait(ps.barrier);
+        ps.quit.store(true, std::memory_order_release);
+        publishPhase(ps.crew, 0);
         for (std::thread& worker : workers)
             worker.join();
         // The last spike pass's fan-out, which the next step would have done.
@@ -916,54 +961,48 @@ bool runStepsInParallel(const SimConfig& config, const PopulationTable& populati
         ps.deliveries.count = 0;
     };
     try {
+        workers.reserve(static_cast<size_t>(ps.threads - 1));
         for (int32_t w = 1; w < ps.threads; ++w)
-            workers.emplace_back(workOnSteps, std::ref(state), std::cref(config), std::cref(populations),
-                                 std::cref(synapses), sqrtDt, std::cref(run.ring), std::ref(ps), w);
+            workers.emplace_back(workOnSteps, std::cref(in), std::ref(ps), w);
     } catch (...) {
-        // The threads that never started will not arrive: count them in.
-        ps.quit = true;
-        for (int32_t w = static_cast<int32_t>(workers.size()) + 1; w < ps.threads; ++w)
-            arriveInPlaceOf(ps.barrier);
-        arriveAndWait(ps.barrier);
-        for (std::thread& worker : workers)
-            worker.join();
-        throw;
+        // Fewer helpers than asked: the items are shared by those there are.
     }
-    DelayRing& ring = run.ring;
+    const int32_t groups = ps.threads;
     for (int32_t i = run.stepsDone + 1;; ++i) {
         if (stopRequested(config)) {
             endWorkers();
             return false;
         }
         ps.t = static_cast<double>(i) * config.dt;
-        arriveAndWait(ps.barrier);
-        listFreeOfThread(state, config, populations, synapses, ps, 0);
-        arriveAndWait(ps.barrier);
+        runPhase(in, ps, ParallelStep::Phase::listFree, groups);
         ps.deliveries.count = 0;
         assignDeviates(source, ps);
         for (;;) {
             planRound(ps);
-            if (ps.wordsByJump && ps.roundAttempts > 0) {
-                const uint32_t* state = uniformState(source.uniform);
-                for (int32_t j = 0; j < kFeedbackWords; ++j)
-                    ps.roundState[j] = state[j];
-            }
-            arriveAndWait(ps.barrier);
             if (ps.roundAttempts == 0)
                 break;
-            if (!ps.wordsByJump)
-                drawRoundWords(source, ps);
-            testAttemptsOfThread(ps, 0);
-            arriveAndWait(ps.barrier);
-            collectRound(ps);
-            if (ps.wordsByJump)
+            const int64_t blocks = roundBlocks(ps);
+            if (ps.wordsByJump) {
+                // A jump per item: a few per thread balance the load.
+                ps.roundItems = static_cast<int32_t>(blocks < 2 * groups ? blocks : 2 * groups);
+                const uint32_t* roundState = uniformState(source.uniform);
+                for (int32_t j = 0; j < kFeedbackWords; ++j)
+                    ps.roundState[j] = roundState[j];
+                runPhase(in, ps, ParallelStep::Phase::testAttempts, ps.roundItems);
                 skipUniforms(source.uniform, 2 * ps.roundAttempts, ps.roundEndState);
+            } else {
+                ps.roundItems = static_cast<int32_t>(blocks < kMaxPhaseItems ? blocks : kMaxPhaseItems);
+                ps.kind = ParallelStep::Phase::testAttempts;
+                const uint32_t phase = publishPhase(ps.crew, ps.roundItems);
+                drawRoundWords(source, ps);
+                takeItems(in, ps, phase, 0);
+                awaitItemsDone(ps.crew, ps.roundItems);
+            }
+            collectRound(ps);
         }
         const double gc = finishDeviates(source, ps);
-        ps.c = ((gc * config.sigma_common) * sqrtDt) / populations.tau_m[0];
-        arriveAndWait(ps.barrier);
-        updateOfThread(state, config, populations, sqrtDt, ring, ps, 0);
-        arriveAndWait(ps.barrier);
+        ps.c = ((gc * config.sigma_common) * in.sqrtDt) / populations.tau_m[0];
+        runPhase(in, ps, ParallelStep::Phase::update, groups);
         spikePassOverRuns(state, ring, record, synapses, populations, config, tburnCut, ps);
         advanceSlot(ring);
         run.stepsDone = i;

@@ -416,6 +416,18 @@ TEST(SmallNetwork, ThresholdsOneUlpApartOnTheClimb)
 // populations and of one; short runs too, where the threads outnumber the
 // runs of neurons, and long ones, whose deviates take the threads several
 // rounds of polar attempts.
+// Every output and the state at the end, bit for bit.
+void expectSameRun(const NetFixture& many, const NetFixture& one)
+{
+    EXPECT_EQ(many.V, one.V);
+    EXPECT_EQ(many.Ie, one.Ie);
+    EXPECT_EQ(many.Ii, one.Ii);
+    EXPECT_EQ(many.lastSpike, one.lastSpike);
+    EXPECT_EQ(many.times, one.times);
+    EXPECT_EQ(many.ids, one.ids);
+    EXPECT_EQ(many.rates, one.rates);
+}
+
 std::vector<NetworkCase> threadCases()
 {
     NetworkCase wide = smallNetworkCases().back();
@@ -453,13 +465,7 @@ TEST(SmallNetwork, EveryThreadCountGivesTheBitsOfOne)
             many.config.threads = threads;
             auto source = scriptedSource(longScript());
             ASSERT_EQ(many.run(source), SimStatus::ok);
-            EXPECT_EQ(many.V, one.V);
-            EXPECT_EQ(many.Ie, one.Ie);
-            EXPECT_EQ(many.Ii, one.Ii);
-            EXPECT_EQ(many.lastSpike, one.lastSpike);
-            EXPECT_EQ(many.times, one.times);
-            EXPECT_EQ(many.ids, one.ids);
-            EXPECT_EQ(many.rates, one.rates);
+            expectSameRun(many, one);
             EXPECT_EQ(source.uniform.draws, oneSource.uniform.draws);
             EXPECT_EQ(source.call, oneSource.call);
             EXPECT_EQ(source.X2, oneSource.X2);
@@ -507,13 +513,7 @@ TEST(SmallNetwork, EveryThreadCountGivesTheBitsOfOneOnRandsOwnWords)
                     w = static_cast<int32_t>(rand());
                 EXPECT_EQ(next, after);
                 EXPECT_FALSE(source.uniform.stream.disabled);
-                EXPECT_EQ(many.V, one.V);
-                EXPECT_EQ(many.Ie, one.Ie);
-                EXPECT_EQ(many.Ii, one.Ii);
-                EXPECT_EQ(many.lastSpike, one.lastSpike);
-                EXPECT_EQ(many.times, one.times);
-                EXPECT_EQ(many.ids, one.ids);
-                EXPECT_EQ(many.rates, one.rates);
+                expectSameRun(many, one);
                 EXPECT_EQ(source.call, oneSource.call);
                 EXPECT_EQ(source.X2, oneSource.X2);
             }
