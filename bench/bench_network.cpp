@@ -10,9 +10,6 @@
 //                        scripts/bench.sh prints it in ns)
 //   rate_Hz              mean firing rate of the run, to show the regime
 #include <benchmark/benchmark.h>
-#ifdef __linux__
-#include <sched.h>
-#endif
 
 #include <cmath>
 #include <cstdint>
@@ -20,9 +17,9 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "cores_to_use.h"
 #include "deviate_block.h"
 #include "gaussian_source_impl.h"
 #include "network.h"
@@ -365,18 +362,6 @@ void BM_Word_inline(benchmark::State& state)
 BENCHMARK(BM_Word_inline)->Unit(benchmark::kMillisecond);
 
 const char* const kBuildNames[] = {"baseline", "avx2", "avx512"};
-
-// The cores this process may run on.
-int coresToUse()
-{
-#ifdef __linux__
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return CPU_COUNT(&set);
-#endif
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 0 ? static_cast<int>(cores) : 1;
-}
 
 int registerAll()
 {

@@ -1,9 +1,12 @@
 // Cost of the threshold-integration core: eif_rate per grid point,
 // eif_spectrum and eif_response per frequency x grid point.
 //
-// Every figure is single-threaded (one core) unless EIF_THRESHOLD_THREADS
-// asks for more threads. Counters (shown in s;
-// scripts/bench.sh prints them in ns):
+// BM_Spectrum and BM_Response run on one thread (on k with
+// EIF_THRESHOLD_THREADS=k, as bench/compare_revisions.sh uses them);
+// BM_Spectrum_threads2, _threads4 and _threads_all run the same sweeps on 2,
+// 4 and one thread per core the process may use, so that scripts/bench.sh
+// puts them side by side with one thread. The rest is single-threaded.
+// Counters (shown in s; scripts/bench.sh prints them in ns):
 //   sec_per_point             stationaryRate: one sweep of n points
 //   sec_per_freq_point        the sweeps of count frequencies over n points,
 //                             in wall time (threads included)
@@ -11,6 +14,9 @@
 //                             up to 8 at once in vector lanes)
 //                             (...HighFrequency: 10 to 1000 kHz, where the
 //                             sweeps hold their problems by powers of two)
+//   threads_asked             the threads a frequency analysis may use (the
+//                             groups of 8 frequencies are shared out, so 1
+//                             frequency runs on one thread, 16 on two)
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -18,8 +24,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "cores_to_use.h"
 #include "threshold.h"
 #if __has_include("frequency_lanes.h")
 #include "frequency_lanes.h"
@@ -70,13 +79,16 @@ std::vector<double> highFrequencies(int32_t count)
     return f;
 }
 
-// EIF_THRESHOLD_THREADS=k: the frequency analyses on k threads (a core
+// EIF_THRESHOLD_THREADS=k: BM_Spectrum and BM_Response on k threads (a core
 // without threads ignores it).
-int32_t threadsToUse()
+int32_t threadsFromEnvironment()
 {
     const char* k = std::getenv("EIF_THRESHOLD_THREADS");
     return k ? static_cast<int32_t>(std::atoi(k)) : 1;
 }
+
+// Grid points, frequency count: the cases of every BM_Spectrum and BM_Response.
+const std::vector<std::vector<int64_t>> kFrequencyCases = {{10000}, {1, 16, 100, 1000}};
 
 benchmark::Counter perItem(double items)
 {
@@ -99,7 +111,7 @@ void BM_StationaryRate(benchmark::State& state)
 BENCHMARK(BM_StationaryRate)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Arguments of the frequency benchmarks: grid points, frequency count.
-void spectrumBenchmark(benchmark::State& state, const std::vector<double>& freqs)
+void spectrumBenchmark(benchmark::State& state, const std::vector<double>& freqs, int32_t threads)
 {
     const EifCell cell = typicalCell(static_cast<int32_t>(state.range(0)));
     const int32_t count = static_cast<int32_t>(freqs.size());
@@ -110,29 +122,36 @@ void spectrumBenchmark(benchmark::State& state, const std::vector<double>& freqs
     const double r0 = stationaryRate(cell, grid, rateScratch.data());
     for (auto _ : state) {
 #if __has_include("frequency_lanes.h")
-        spikeTrainSpectrum(cell, grid, freqs.data(), count, r0, scratch.data(), result.data(), threadsToUse());
+        spikeTrainSpectrum(cell, grid, freqs.data(), count, r0, scratch.data(), result.data(), threads);
 #else
+        (void)threads;
         spikeTrainSpectrum(cell, grid, freqs.data(), count, r0, scratch.data(), result.data());
 #endif
         benchmark::DoNotOptimize(result.data());
         benchmark::ClobberMemory();
     }
     state.counters["sec_per_freq_point"] = perItem(static_cast<double>(count) * grid.n);
+    state.counters["threads_asked"] = threads;
+}
+
+void spectrumOnThreads(benchmark::State& state, int32_t threads)
+{
+    spectrumBenchmark(state, frequencies(static_cast<int32_t>(state.range(1))), threads);
 }
 
 void BM_Spectrum(benchmark::State& state)
 {
-    spectrumBenchmark(state, frequencies(static_cast<int32_t>(state.range(1))));
+    spectrumOnThreads(state, threadsFromEnvironment());
 }
-BENCHMARK(BM_Spectrum)->ArgsProduct({{10000}, {1, 16, 100, 1000}})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Spectrum)->ArgsProduct(kFrequencyCases)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_SpectrumHighFrequency(benchmark::State& state)
 {
-    spectrumBenchmark(state, highFrequencies(static_cast<int32_t>(state.range(1))));
+    spectrumBenchmark(state, highFrequencies(static_cast<int32_t>(state.range(1))), 1);
 }
 BENCHMARK(BM_SpectrumHighFrequency)->Args({10000, 100})->Unit(benchmark::kMillisecond);
 
-void responseBenchmark(benchmark::State& state, const std::vector<double>& freqs)
+void responseBenchmark(benchmark::State& state, const std::vector<double>& freqs, int32_t threads)
 {
     const EifCell cell = typicalCell(static_cast<int32_t>(state.range(0)));
     const int32_t count = static_cast<int32_t>(freqs.size());
@@ -142,8 +161,9 @@ void responseBenchmark(benchmark::State& state, const std::vector<double>& freqs
     for (auto _ : state) {
 #if __has_include("frequency_lanes.h")
         linearResponse(cell, grid, 1.0, freqs.data(), count, scratch.data(), resultRe.data(), resultIm.data(),
-                       threadsToUse());
+                       threads);
 #else
+        (void)threads;
         linearResponse(cell, grid, 1.0, freqs.data(), count, scratch.data(), resultRe.data(), resultIm.data());
 #endif
         benchmark::DoNotOptimize(resultRe.data());
@@ -151,19 +171,44 @@ void responseBenchmark(benchmark::State& state, const std::vector<double>& freqs
         benchmark::ClobberMemory();
     }
     state.counters["sec_per_freq_point"] = perItem(static_cast<double>(count) * grid.n);
+    state.counters["threads_asked"] = threads;
+}
+
+void responseOnThreads(benchmark::State& state, int32_t threads)
+{
+    responseBenchmark(state, frequencies(static_cast<int32_t>(state.range(1))), threads);
 }
 
 void BM_Response(benchmark::State& state)
 {
-    responseBenchmark(state, frequencies(static_cast<int32_t>(state.range(1))));
+    responseOnThreads(state, threadsFromEnvironment());
 }
-BENCHMARK(BM_Response)->ArgsProduct({{10000}, {1, 16, 100, 1000}})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Response)->ArgsProduct(kFrequencyCases)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_ResponseHighFrequency(benchmark::State& state)
 {
-    responseBenchmark(state, highFrequencies(static_cast<int32_t>(state.range(1))));
+    responseBenchmark(state, highFrequencies(static_cast<int32_t>(state.range(1))), 1);
 }
 BENCHMARK(BM_ResponseHighFrequency)->Args({10000, 100})->Unit(benchmark::kMillisecond);
+
+// The frequency analyses on 2, 4 and every core, at the frequency counts of
+// BM_Spectrum and BM_Response. Wall time: the counter then shows the cost per
+// frequency x point of the whole call, whatever the threads add up to.
+int registerThreaded()
+{
+    const std::pair<const char*, void (*)(benchmark::State&, int32_t)> analyses[] = {
+        {"BM_Spectrum", spectrumOnThreads}, {"BM_Response", responseOnThreads}};
+    const std::pair<std::string, int32_t> variants[] = {
+        {"_threads2", 2}, {"_threads4", 4}, {"_threads_all", static_cast<int32_t>(coresToUse())}};
+    for (const auto& analysis : analyses)
+        for (const auto& variant : variants)
+            benchmark::RegisterBenchmark((analysis.first + variant.first).c_str(), analysis.second, variant.second)
+                ->ArgsProduct(kFrequencyCases)
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
+    return 0;
+}
+const int registered = registerThreaded();
 
 }  // namespace
 

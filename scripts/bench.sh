@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in build-bench/ and runs them, then prints a short
-# table. Every figure is single-threaded: the cost on one core.
+# table. Every figure is on one thread unless its name says threads.
 #   bash scripts/bench.sh                 all benchmarks
 #   bash scripts/bench.sh 'EI|Floor'      only those whose name matches
 #   EIF_BENCH_ROUNDS=9 bash scripts/bench.sh   more rounds (default 5)
@@ -8,7 +8,8 @@
 # variants of one network are timed side by side however the clock wanders:
 # the simulator's ratios (today's step over the batched one, the batched one
 # over the floor) are taken within each round and shown as the median and
-# the range over the rounds.
+# the range over the rounds. So are the analyses' (one thread over 2, 4 and
+# one thread per core the process may use: pin it with taskset -c LIST).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/packages.sh"
@@ -31,7 +32,7 @@ for b in bench_network bench_threshold; do
 done
 
 python3 - "$out/bench_network.json" "$out/bench_threshold.json" <<'PY'
-import json, statistics, sys
+import json, re, statistics, sys
 from collections import defaultdict
 
 what = {
@@ -44,6 +45,7 @@ what = {
 rounds = defaultdict(dict)
 units = {}
 notes = {}
+threads = {}
 errors = {}
 context = None
 for path in sys.argv[1:]:
@@ -72,13 +74,16 @@ for path in sys.argv[1:]:
                     extra.append("%d synapses" % b["synapses"])
                 if "r0_Hz" in b:
                     extra.append("r0 %.1f Hz" % b["r0_Hz"])
+                if "threads_asked" in b:
+                    threads[name] = int(b["threads_asked"])
+                    extra.append("%d thread%s" % (threads[name], "" if threads[name] == 1 else "s"))
                 notes[name] = ", ".join(extra)
 
 def median(values):
     return statistics.median(values) if values else float("nan")
 
 print()
-print("Single-threaded figures (one core of %s cores, %s MHz), median of %s rounds" %
+print("Figures on one thread unless the name or the notes say threads (%s cores, %s MHz), median of %s rounds" %
       (context.get("num_cpus", "?") if context else "?", context.get("mhz_per_cpu", "?") if context else "?",
        max((len(r) for r in rounds.values()), default=0)))
 names = sorted(rounds) + sorted(errors)
@@ -111,4 +116,24 @@ if networks:
         for net in networks:
             if net + "/floor" in rounds and net + "/batched" in rounds:
                 ratio_row(net + "/batched", net + "/batched", net + "/floor")
+
+# The frequency analyses within a round: on one thread (BM_Spectrum/N/count)
+# over the same on k threads (BM_Spectrum_threadsK/N/count), wall time both.
+def analysis_case(name):
+    m = re.fullmatch(r"(BM_Spectrum|BM_Response)/(\d+)/(\d+)(/real_time)?", name)
+    return (m.group(1), int(m.group(2)), int(m.group(3))) if m else None
+
+singles = sorted((n for n in rounds if analysis_case(n)), key=analysis_case)
+if singles:
+    on = sorted({threads.get(n, 1) for n in singles})
+    print()
+    print("Analysis ratios, taken within each round: %s / k threads (k in brackets; wall time)" %
+          ("one thread" if on == [1] else ",".join(map(str, on)) + " threads (EIF_THRESHOLD_THREADS)"))
+    for single in singles:
+        analysis, rest = single.split("/", 1)
+        for suffix in ("_threads2", "_threads4", "_threads_all"):
+            variant = analysis + suffix + "/" + rest
+            if variant in rounds:
+                label = "%s (%d)" % (variant.replace("/real_time", ""), threads.get(variant, 0))
+                ratio_row(label, single, variant)
 PY
