@@ -49,8 +49,10 @@ namespace baseline {
 #pragma GCC target("avx2")
 namespace avx2 {
 #define EIF_OWN_COMPACTION
+#define EIF_OWN_SPIKE_MASKS
 #include "vector_passes.inc"
 #undef EIF_OWN_COMPACTION
+#undef EIF_OWN_SPIKE_MASKS
 
 // Without a compress instruction: the kept lanes of four moved to the front
 // by a permutation looked up by the mask of the four.
@@ -133,6 +135,30 @@ inline int32_t listFreeNeurons(const double* lastSpike, int32_t n, double tauref
     }
     return listFreeFrom(lastSpike, j, n, tauref, t, freeList, isFree, count);
 }
+
+inline bool spikeCandidates(const double* V, double vth, const int32_t* flagsNow, int32_t n, uint64_t* mask)
+{
+    const __m256d threshold = _mm256_set1_pd(vth);
+    uint64_t any = 0;
+    for (int32_t w = 0; w * 64 < n; ++w) {
+        const int32_t j0 = w * 64;
+        const int32_t width = n - j0 < 64 ? n - j0 : 64;
+        uint64_t bits = 0;
+        int32_t b = 0;
+        for (; b + 4 <= width; b += 4) {
+            // V > vth is false for a NaN, as in the pass itself.
+            const int above = _mm256_movemask_pd(_mm256_cmp_pd(_mm256_loadu_pd(V + j0 + b), threshold, _CMP_GT_OQ));
+            const __m128i flags = _mm_loadu_si128(reinterpret_cast<const __m128i*>(flagsNow + j0 + b));
+            const int none = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(flags, _mm_setzero_si128())));
+            bits |= static_cast<uint64_t>(static_cast<unsigned>(above | (~none & 0xF))) << b;
+        }
+        for (; b < width; ++b)
+            bits |= static_cast<uint64_t>((V[j0 + b] > vth) | (flagsNow[j0 + b] != 0)) << b;
+        mask[w] = bits;
+        any |= bits;
+    }
+    return any != 0;
+}
 }
 #pragma GCC pop_options
 
@@ -141,10 +167,12 @@ inline int32_t listFreeNeurons(const double* lastSpike, int32_t n, double tauref
 #pragma GCC target("avx512f,avx512dq,avx512vl,avx512bw,prefer-vector-width=512")
 namespace avx512 {
 #define EIF_OWN_COMPACTION
-#define EIF_OWN_MASKS
+#define EIF_OWN_SPIKE_MASKS
+#define EIF_OWN_FEEDBACK
 #include "vector_passes.inc"
 #undef EIF_OWN_COMPACTION
-#undef EIF_OWN_MASKS
+#undef EIF_OWN_SPIKE_MASKS
+#undef EIF_OWN_FEEDBACK
 
 // The accepted attempts of eight at a time, packed with the compress
 // instruction in registers and stored whole (the memory form of compress is

@@ -123,6 +123,7 @@ struct NetworkCase {
     double DeltaT = 0.0;  // 0: that of the scale (2 or 0.5)
     bool oddValues = false;  // DeltaT, tau_m and taurise that are not powers of two,
                              // so that a reciprocal in place of a division shows
+    int32_t delayE = 0;      // delay of the excitatory spikes (steps); the inhibitory's is 2
 };
 
 const std::vector<int32_t>& smallNetworkScript()
@@ -205,7 +206,7 @@ void buildSmallNetwork(const NetworkCase& c, NetFixture& net)
     excitatory.tauref = 1.5;
     excitatory.mu = 30.0;
     excitatory.sigma = c.sigma;
-    excitatory.tauDelay = 0;
+    excitatory.tauDelay = c.delayE;
     if (c.unitScale) {
         excitatory.tau_m = 2.0;
         excitatory.EL = 0.0;
@@ -249,6 +250,9 @@ const std::vector<NetworkCase>& smallNetworkCases()
         {"noisy, potentials of order 1", 1000, 0.3, 0.7, true},
         {"noisy, values that are not powers of two", 1000, 2.0, 3.0, false, 2, 1, 600, 0.0, true},
         {"61 and 19 neurons, potentials of order 1", 100000, 0.3, 0.7, true, 61, 19, 200, 0.37},
+        // Spikes delivered steps after the crossing, by neurons then below
+        // their threshold, in runs wide enough for whole vectors.
+        {"61 and 19 neurons, every spike delayed", 100000, 2.0, 3.0, false, 61, 19, 300, 0.0, false, 3},
     };
     return cases;
 }
