@@ -527,8 +527,8 @@ void setUpParallelStep(const SimConfig& config, const NetworkState& state, int32
     const int32_t runs = static_cast<int32_t>(ps.runStart.size());
     ps.runStart.push_back(config.Ntot);
     ps.threads = threads < runs ? threads : runs;
-    if (ps.threads > kMaxPhaseItems)
-        ps.threads = kMaxPhaseItems;
+    if (ps.threads > kMaxPhaseItems / 2)
+        ps.threads = kMaxPhaseItems / 2;
     // Contiguous runs, about Ntot/threads neurons per thread.
     ps.firstRunOf.assign(static_cast<size_t>(ps.threads) + 1, runs);
     ps.firstRunOf[0] = 0;
@@ -559,6 +559,8 @@ void setUpParallelStep(const SimConfig& config, const NetworkState& state, int32
     ps.piecePos.assign(pieces, 0);
     ps.scratch.resize(static_cast<size_t>(ps.threads));
     ps.ownWords.assign(static_cast<size_t>(ps.threads) * kOwnWords, 0);
+    // Owned items: the groups of runs, and a round's pieces (two a thread).
+    prepareCrew(ps.crew, 2 * ps.threads, ps.threads);
 }
 
 // The fan-out of the last spike pass's deliveries to targets lo .. hi-1,
@@ -909,7 +911,7 @@ void doItem(const StepTables& in, ParallelStep& ps, int32_t i, int32_t w)
 // Thread w takes items of `phase` until none is left.
 void takeItems(const StepTables& in, ParallelStep& ps, uint32_t phase, int32_t w)
 {
-    for (int32_t i; (i = takeItem(ps.crew, phase)) >= 0;) {
+    for (int32_t i; (i = takeItem(ps.crew, phase, w)) >= 0;) {
         doItem(in, ps, i, w);
         itemDone(ps.crew);
     }
@@ -926,11 +928,12 @@ void workOnSteps(const StepTables& in, ParallelStep& ps, int32_t w)
     }
 }
 
-// The calling thread: a phase of `items` items of this kind, done.
+// The calling thread: a phase of `items` items of this kind, each with its
+// owner, done.
 void runPhase(const StepTables& in, ParallelStep& ps, ParallelStep::Phase kind, int32_t items)
 {
     ps.kind = kind;
-    const uint32_t phase = publishPhase(ps.crew, items);
+    const uint32_t phase = publishPhase(ps.crew, items, true);
     takeItems(in, ps, phase, 0);
     awaitItemsDone(ps.crew, items);
 }
@@ -953,7 +956,7 @@ bool runStepsInParallel(const SimConfig& config, const PopulationTable& populati
     std::vector<std::thread> workers;
     auto endWorkers = [&] {
         ps.quit.store(true, std::memory_order_release);
-        publishPhase(ps.crew, 0);
+        publishPhase(ps.crew, 0, false);
         for (std::thread& worker : workers)
             worker.join();
         // The last spike pass's fan-out, which the next step would have done.
@@ -991,9 +994,10 @@ bool runStepsInParallel(const SimConfig& config, const PopulationTable& populati
                 runPhase(in, ps, ParallelStep::Phase::testAttempts, ps.roundItems);
                 skipUniforms(source.uniform, 2 * ps.roundAttempts, ps.roundEndState);
             } else {
+                // Items in order, so that they follow the words as they come.
                 ps.roundItems = static_cast<int32_t>(blocks < kMaxPhaseItems ? blocks : kMaxPhaseItems);
                 ps.kind = ParallelStep::Phase::testAttempts;
-                const uint32_t phase = publishPhase(ps.crew, ps.roundItems);
+                const uint32_t phase = publishPhase(ps.crew, ps.roundItems, false);
                 drawRoundWords(source, ps);
                 takeItems(in, ps, phase, 0);
                 awaitItemsDone(ps.crew, ps.roundItems);
