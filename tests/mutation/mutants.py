@@ -179,6 +179,22 @@ MUTANTS = [
      "step: refractory test not strict (AVX2)"),
     ("network/vector_passes.cpp", "_mm512_cmp_pd_mask(now, until, _CMP_GT_OQ)",
      "_mm512_cmp_pd_mask(now, until, _CMP_GE_OQ)", "step: refractory test not strict (AVX-512)"),
+    # Whom the spike pass visits: a delivery due is forgotten.
+    ("network/vector_passes.inc", "(V[j0 + b] > vth) | (flagsNow[j0 + b] != 0)", "(V[j0 + b] > vth)",
+     "spike pass: deliveries left out of the candidates", "", "inline bool spikeCandidates("),
+    ("network/vector_passes.cpp", "above | (~none & 0xF)", "above", "spike pass: deliveries left out (AVX2)"),
+    ("network/vector_passes.cpp", "above | due", "above", "spike pass: deliveries left out (AVX-512)"),
+    # rand()'s words made inline, and by jumps on several threads.
+    ("network/vector_passes.inc", "h[k] = h[k - 31] + h[k - 3];", "h[k] = h[k - 31] + h[k - 4];",
+     "words: recurrence of the plain build", "", "inline void extendAdditiveFeedback("),
+    ("network/vector_passes.cpp", "wordsFrom<48 - 46>(old, older)", "wordsFrom<48 - 45>(old, older)",
+     "words: a term of the folded recurrence (AVX-512)"),
+    ("network/feedback_jump.cpp", "    c[28] += top;", "    c[27] += top;", "words: jump polynomial reduced wrongly"),
+    ("network/network.cpp", "jumpFeedback(feedbackJump(), ps.roundState, first, h);",
+     "jumpFeedback(feedbackJump(), ps.roundState, first + 1, h);", "threaded step: a thread's words jumped too far"),
+    # Threads that share a step's items: an item done twice.
+    ("network/step_crew.cpp", "while (static_cast<int32_t>(phase - last) > 0) {", "while (last != phase) {",
+     "threads: a late claim undoes a claim of the new phase"),
     ("network/network.cpp", "static_cast<int32_t>((static_cast<int64_t>(slot) + delay) % L)",
      "(slot + delay) % L", "due slot in 32 bits", "sanitize"),
     ("network/network.cpp", "static_cast<double>(truncateToInt32(config.Tburn))",
