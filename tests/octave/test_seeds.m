@@ -154,16 +154,18 @@ function progress_shows_lines_on_a_long_run_only()
   quiet = evalc('eif_network(q{:}, ''Seed'', 1, ''Progress'', true);');
   assert(isempty(quiet), 'a short run printed: %s', quiet);
   q{2} = min(2^31 - 1, round(3 / max(per_step, 1e-9)));
+  % The steps are sized from the short run's pace; a machine that speeds up
+  % meanwhile can end the run before the first line: then twice as long.
   for attempt = 1:4
     tic;
     text = evalc('eif_network(q{:}, ''Seed'', 1, ''Progress'', true);');
     took = toc;
-    if ~isempty(text)
+    lines = strsplit(strtrim(text), "\n");
+    if ~isempty(text) && numel(lines) >= 2
       break;
     end
     q{2} = min(2^31 - 1, 2 * q{2});
   end
-  lines = strsplit(strtrim(text), "\n");
   assert(numel(lines) >= 2, 'a run of %.1f s printed: %s', took, text);
   for k = 1:numel(lines) - 1
     assert(~isempty(regexp(lines{k}, ['^eif_network: +[0-9.]+% of [0-9]+ steps, t = [0-9.]+ ms, ' ...
