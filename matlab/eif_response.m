@@ -40,9 +40,10 @@
 %   Option after the 12 inputs (name-value, the name in any case):
 %    'Threads', k  use up to k threads (a whole number 1 .. 256; default 1,
 %                  the calling thread alone). Frequencies are swept 8 at
-%                  a time in the processor's vector lanes, and the groups
-%                  of 8 go to the threads in turn, so k above
-%                  ceil(numel(freqs)/8) adds nothing. The result is the
+%                  a time in the processor's vector lanes; each thread
+%                  takes the next group of 8, and a thread is started only
+%                  for two groups or more, so k above ceil(numel(freqs)/8)/2
+%                  adds nothing. The result is the
 %                  same to the last bit for every k and every processor.
 %
 %   Errors (identifier, message after "eif_response: "):
