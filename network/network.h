@@ -4,9 +4,10 @@
 // Plain records over flat arrays. The caller owns every array (the plug-in
 // takes them from the host's allocator, tests from std::vector); the core
 // never touches the host. It allocates nothing on one thread; a run on
-// several (SimConfig::threads) takes, per piece of the run, its threads and
-// about 17 bytes per neuron of step lists, and falls back to one thread when
-// it cannot have them.
+// several (SimConfig::threads) takes, per piece of the run, its threads,
+// about 50 bytes per neuron of step lists and polar attempts, and some 40 kB
+// of scratch per thread, and falls back to one thread when it cannot have the
+// memory (with fewer threads when it cannot start them all).
 // Units: times in ms, voltages in mV, rates in spikes/s.
 #pragma once
 
