@@ -503,7 +503,6 @@ struct ParallelStep {
     std::vector<int64_t> pieceFirst, piecePos;
     int32_t pieces = 0;
     std::vector<double> U1, U2, W;
-    std::vector<unsigned char> spikeWork;  // per run: the spike pass has something to do
     std::vector<uint64_t> spikeMask;       // per run, kSpikeMaskWords: whom the pass visits
     std::vector<int32_t> delivered;        // the last spike pass's deliveries, not yet fanned out
     Deliveries deliveries;                 // into delivered
@@ -541,7 +540,6 @@ void setUpParallelStep(const SimConfig& config, const NetworkState& state, int32
     ps.deliveries.neurons = ps.delivered.data();
     ps.deliveries.count = 0;
     ps.freeCount.assign(static_cast<size_t>(runs), 0);
-    ps.spikeWork.assign(static_cast<size_t>(runs), 0);
     ps.spikeMask.assign(static_cast<size_t>(runs) * kSpikeMaskWords, 0);
     ps.firstDeviate.assign(static_cast<size_t>(runs), 0);
     ps.freeList.assign(static_cast<size_t>(config.Ntot), 0);
@@ -631,6 +629,25 @@ void blocksOfItem(const ParallelStep& ps, int32_t i, int64_t& first, int64_t& la
 // Phase B' for round item i, on thread w, when the calling thread draws the
 // words: its blocks formed and tested as their words come, the accepted
 // ones of each kept in order from the block's beginning on.
+// Attempts in block b of the round.
+int32_t blockAttempts(const ParallelStep& ps, int64_t b)
+{
+    const int64_t left = ps.roundAttempts - b * kMaxAttempts;
+    return static_cast<int32_t>(left < kMaxAttempts ? left : kMaxAttempts);
+}
+
+// Block b's attempts from their words, tested, the accepted ones kept in
+// order from the block's beginning on.
+void testBlock(ParallelStep& ps, int64_t b, const int32_t* words, DeviateScratch& s)
+{
+    const int32_t n = blockAttempts(ps, b);
+    polarCandidates(words, n, s.U1, s.U2, s.W);
+    // Straight into the step's arrays: the block's n places there are its own.
+    const size_t kept = static_cast<size_t>(ps.roundBase + b * kMaxAttempts);
+    ps.blockAccepted[static_cast<size_t>(b)] =
+        keepAccepted(s.U1, s.U2, s.W, n, &ps.U1[kept], &ps.U2[kept], &ps.W[kept], s.accepted);
+}
+
 void testDrawnAttempts(ParallelStep& ps, int32_t i, int32_t w)
 {
     DeviateScratch& s = ps.scratch[static_cast<size_t>(w)].polar;
@@ -638,14 +655,8 @@ void testDrawnAttempts(ParallelStep& ps, int32_t i, int32_t w)
     blocksOfItem(ps, i, first, last);
     for (int64_t b = first; b < last; ++b) {
         const int64_t a = b * kMaxAttempts;
-        const int32_t n = static_cast<int32_t>(ps.roundAttempts - a < kMaxAttempts ? ps.roundAttempts - a
-                                                                                    : kMaxAttempts);
-        awaitWords(ps, 2 * (a + n));
-        polarCandidates(ps.words.data() + 2 * a, n, s.U1, s.U2, s.W);
-        // Straight into the step's arrays: the block's n places there are its own.
-        const size_t kept = static_cast<size_t>(ps.roundBase + a);
-        ps.blockAccepted[static_cast<size_t>(b)] =
-            keepAccepted(s.U1, s.U2, s.W, n, &ps.U1[kept], &ps.U2[kept], &ps.W[kept], s.accepted);
+        awaitWords(ps, 2 * (a + blockAttempts(ps, b)));
+        testBlock(ps, b, ps.words.data() + 2 * a, s);
     }
 }
 
@@ -667,9 +678,7 @@ void testOwnAttempts(ParallelStep& ps, int32_t i, int32_t w)
     int32_t from = kFeedbackWords;
     jumpFeedback(feedbackJump(), ps.roundState, first, h);
     for (int64_t b = first; b < last; ++b) {
-        const int64_t a = b * kMaxAttempts;
-        const int32_t n = static_cast<int32_t>(ps.roundAttempts - a < kMaxAttempts ? ps.roundAttempts - a
-                                                                                    : kMaxAttempts);
+        const int32_t n = blockAttempts(ps, b);
         makeFeedbackWords(h, from, from + 2 * n);
         for (int32_t k = 0; k < 2 * n; ++k)
             s.words[k] = static_cast<int32_t>(h[from + k] >> 1);
@@ -678,10 +687,7 @@ void testOwnAttempts(ParallelStep& ps, int32_t i, int32_t w)
         for (int32_t k = 0; k < keep; ++k)
             h[k] = h[from + 2 * n - keep + k];
         from = keep;
-        polarCandidates(s.words, n, s.U1, s.U2, s.W);
-        const size_t kept = static_cast<size_t>(ps.roundBase + a);
-        ps.blockAccepted[static_cast<size_t>(b)] =
-            keepAccepted(s.U1, s.U2, s.W, n, &ps.U1[kept], &ps.U2[kept], &ps.W[kept], s.accepted);
+        testBlock(ps, b, s.words, s);
     }
     if (last == blocks) {
         for (int32_t j = 0; j < kFeedbackWords; ++j)
@@ -721,7 +727,7 @@ void updateOfGroup(NetworkState& state, const SimConfig& config, const Populatio
         const int32_t l0 = ps.runStart[r];
         const int32_t n = ps.runStart[r + 1] - l0;
         if (free == 0) {
-            ps.spikeWork[r] = spikeWorkIn(state, ring, populations, config.Ntot, l0, n, state.pop[l0], maskOf(ps, r));
+            spikeWorkIn(state, ring, populations, config.Ntot, l0, n, state.pop[l0], maskOf(ps, r));
             continue;
         }
         // Deviate d of the step's new ones is half d % 2 of pair d / 2.
@@ -735,19 +741,18 @@ void updateOfGroup(NetworkState& state, const SimConfig& config, const Populatio
         const int32_t p = state.pop[l0];
         const MembraneConstants k = membraneConstants(populations, p, config.dt, sqrtDt, ps.c);
         updateFreeNeurons(state, l0, n, free, ps.freeList.data() + l0, ps.isFree.data() + l0, deviates, k, s);
-        ps.spikeWork[r] = spikeWorkIn(state, ring, populations, config.Ntot, l0, n, p, maskOf(ps, r));
+        spikeWorkIn(state, ring, populations, config.Ntot, l0, n, p, maskOf(ps, r));
     }
 }
 
-// Phase D: the spike pass over the runs that have something to do.
+// Phase D: the spike pass over the candidates of every run.
 void spikePassOverRuns(NetworkState& state, DelayRing& ring, SpikeRecord& record, const SynapseTable& synapses,
                        const PopulationTable& populations, const SimConfig& config, double tburnCut,
                        ParallelStep& ps)
 {
-    const int32_t runs = static_cast<int32_t>(ps.spikeWork.size());
+    // A run whose mask is empty is passed over inside.
+    const int32_t runs = static_cast<int32_t>(ps.runStart.size()) - 1;
     for (int32_t r = 0; r < runs; ++r) {
-        if (!ps.spikeWork[r])
-            continue;
         const int32_t l0 = ps.runStart[r];
         spikePassOfRun(state, ring, record, synapses, populations, config, ps.t, tburnCut, l0,
                        ps.runStart[r + 1] - l0, state.pop[l0], maskOf(ps, r), ps.deliveries);
