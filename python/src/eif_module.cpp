@@ -1,0 +1,181 @@
+// The extension module eif._eif: the four plug-ins over the gateway layer, and
+// the layer's input tables. Each call describes its Python values as
+// arguments, has the layer check them without the GIL, makes the outputs as
+// NumPy arrays and has the layer run the core into them, again without the GIL.
+#include <complex>
+#include <cstring>
+#include <mutex>
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include "eif_network_inputs.h"
+#include "input_table.h"
+#include "network_gateway.h"
+#include "python_arguments.h"
+#include "python_call.h"
+#include "threshold_gateway.h"
+#include "threshold_inputs.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// Unseeded runs share the process's one generator and its rand(): one at a time.
+std::mutex sharedNoise;
+
+py::array_t<double> zeros(int64_t n)
+{
+    py::array_t<double> a(static_cast<py::ssize_t>(n > 0 ? n : 0));
+    if (n > 0)
+        std::memset(a.mutable_data(), 0, static_cast<size_t>(n) * sizeof(double));
+    return a;
+}
+
+py::object runNetwork(const py::list& values)
+{
+    return runCall("eif_network", [&]() -> py::object {
+        PythonArguments described;
+        describeArguments(values, described);
+        NetworkCall call;
+        SimWorkspace work;
+        {
+            py::gil_scoped_release free;
+            call = checkNetworkCall(eif_network_inputs::OUT_COUNT, static_cast<int>(described.args.size()),
+                                    described.args.data());
+            takeNetworkWorkspace(call.config, work);
+        }
+        py::array_t<double> rates = zeros(call.config.Ntot);
+        py::array_t<double> times = zeros(call.config.maxns);
+        py::array_t<double> ids = zeros(call.config.maxns);
+        SimResult result;
+        result.rates = rates.mutable_data();
+        result.record.times = times.mutable_data();
+        result.record.ids = ids.mutable_data();
+        {
+            py::gil_scoped_release free;
+            std::unique_lock<std::mutex> one;
+            if (!call.options.seeded)
+                one = std::unique_lock<std::mutex>(sharedNoise);
+            runNetworkCall(call, work, result);
+        }
+        warnIfRecordFull(result);
+        return py::make_tuple(rates, times, ids);
+    });
+}
+
+py::object runRate(const py::list& values)
+{
+    return runCall("eif_rate", [&]() -> py::object {
+        PythonArguments described;
+        describeArguments(values, described);
+        double r0 = 0.0;
+        {
+            py::gil_scoped_release free;
+            const RateCall call = checkRateCall(1, static_cast<int>(described.args.size()), described.args.data());
+            runRateCall(call, &r0);
+        }
+        return py::float_(r0);
+    });
+}
+
+py::object runFrequencies(const char* plugin, FrequencyAnalysis analysis, const py::list& values)
+{
+    return runCall(plugin, [&]() -> py::object {
+        PythonArguments described;
+        describeArguments(values, described);
+        FrequencyCall call;
+        {
+            py::gil_scoped_release free;
+            call = checkFrequencyCall(analysis, 1, static_cast<int>(described.args.size()), described.args.data());
+        }
+        const bool complexResult = analysis == FrequencyAnalysis::response;
+        py::array_t<double> re = zeros(call.count);
+        py::array_t<double> im = zeros(complexResult ? call.count : 0);
+        if (call.count > 0) {
+            py::gil_scoped_release free;
+            runFrequencyCall(analysis, call, re.mutable_data(), complexResult ? im.mutable_data() : nullptr);
+        }
+        if (!complexResult)
+            return std::move(re);
+        py::array_t<std::complex<double>> out(static_cast<py::ssize_t>(call.count));
+        std::complex<double>* z = out.mutable_data();
+        for (int32_t k = 0; k < call.count; ++k)
+            z[k] = std::complex<double>(re.data()[k], im.data()[k]);
+        return std::move(out);
+    });
+}
+
+const char* takingName(Taking t)
+{
+    switch (t) {
+    case Taking::scalar: return "scalar";
+    case Taking::truncated: return "truncated";
+    case Taking::doubles: return "doubles";
+    case Taking::int32: return "int32";
+    case Taking::sizesOnly: return "sizesOnly";
+    case Taking::ignored: return "ignored";
+    }
+    return "";
+}
+
+const char* ruleName(SizeRule r)
+{
+    switch (r) {
+    case SizeRule::none: return "none";
+    case SizeRule::either: return "either";
+    case SizeRule::both: return "both";
+    }
+    return "";
+}
+
+// A plug-in's input table as a list of dicts, one per input in order.
+py::list inputTable(const std::string& plugin)
+{
+    const InputSpec* specs = nullptr;
+    int count = 0;
+    if (plugin == "eif_network") {
+        specs = eif_network_inputs::kInputs;
+        count = eif_network_inputs::kInputCount;
+    } else if (plugin == "eif_rate") {
+        specs = eif_rate_inputs::kInputs;
+        count = eif_rate_inputs::kInputCount;
+    } else if (plugin == "eif_response") {
+        specs = eif_response_inputs::kInputs;
+        count = eif_response_inputs::kInputCount;
+    } else if (plugin == "eif_spectrum") {
+        specs = eif_spectrum_inputs::kInputs;
+        count = eif_spectrum_inputs::kInputCount;
+    } else {
+        throw py::value_error("no plug-in " + plugin);
+    }
+    py::list rows;
+    for (int k = 0; k < count; ++k) {
+        const InputSpec& s = specs[k];
+        py::dict row;
+        row["position"] = k;
+        row["name"] = s.name;
+        row["taking"] = takingName(s.taking);
+        row["rule"] = ruleName(s.rule);
+        row["countInput"] = s.countInput;
+        row["plus"] = s.plus;
+        row["message"] = s.sizeMessage != nullptr ? s.sizeMessage : "";
+        row["checkedLast"] = s.checkedLast;
+        rows.append(row);
+    }
+    return rows;
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_eif, m)
+{
+    m.doc() = "The plug-ins of the EIF toolkit over the gateway layer; eif wraps them.";
+    m.def("input_table", &inputTable, "The input table of a plug-in, one dict per input.");
+    m.def("network", &runNetwork, "eif_network on prepared arguments: (rates, times, ids).");
+    m.def("rate", &runRate, "eif_rate on prepared arguments.");
+    m.def("response", [](const py::list& v) { return runFrequencies("eif_response", FrequencyAnalysis::response, v); },
+          "eif_response on prepared arguments.");
+    m.def("spectrum", [](const py::list& v) { return runFrequencies("eif_spectrum", FrequencyAnalysis::spectrum, v); },
+          "eif_spectrum on prepared arguments.");
+}
