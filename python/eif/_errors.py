@@ -2,6 +2,7 @@
 
 from __future__ import annotations
 
+import sys
 import warnings
 
 
@@ -69,12 +70,21 @@ def error_for(identifier: str, message: str) -> EifError:
     return EifValueError(identifier, message)
 
 
-def warn(category: type, identifier: str, message: str, stacklevel: int = 3) -> None:
+def _caller_level() -> int:
+    """The stack level of the first frame outside this package: where the
+    user made the call that warns."""
+    frame, level = sys._getframe(1), 1
+    while frame is not None and frame.f_globals.get("__name__", "").split(".")[0] == __name__.split(".")[0]:
+        frame, level = frame.f_back, level + 1
+    return level
+
+
+def warn(category: type, identifier: str, message: str) -> None:
     """warnings.warn with the identifier in front of the message, as Octave
-    shows it."""
+    shows it, pointing at the caller's line."""
     shown = category(f"{identifier}: {message}")
     shown.identifier = identifier
-    warnings.warn(shown, stacklevel=stacklevel)
+    warnings.warn(shown, stacklevel=_caller_level())
 
 
 # The category of each kind of warning the plug-ins issue, by the reason in
@@ -86,4 +96,4 @@ def issue_warning(identifier: str, message: str) -> None:
     """A plug-in's warning, with the category of its kind, shown where the
     Python caller made the call."""
     reason = identifier.split(":", 1)[-1]
-    warn(_WARNING_KINDS.get(reason, EifWarning), identifier, message, stacklevel=4)
+    warn(_WARNING_KINDS.get(reason, EifWarning), identifier, message)
