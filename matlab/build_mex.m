@@ -3,7 +3,9 @@ function build_mex()
 %   build_mex() compiles every plug-in of eif_plugins.txt (eif_network,
 %   eif_rate, eif_response, eif_spectrum) from the toolkit's sources and puts
 %   each in this folder, beside its help file. Run it once from any folder,
-%   then addpath this folder.
+%   then addpath this folder. The sources are looked for one folder up (this
+%   file in matlab/ of the toolkit) or two folders up (its copy in
+%   build/octave/ of a CMake build inside the toolkit's folder).
 %
 %   The compiler flags are those of cmake/flags.txt, which every build of the
 %   toolkit reads: with gcc, clang or MinGW among them -ffp-contract=off, so
@@ -16,9 +18,11 @@ function build_mex()
 %
 %   GNU Octave: builds with mkoctfile --mex.
 %
+%   ERRORS: build_mex:noSources when neither folder holds the sources.
+%
 %   See also mex, eif_plugins, eif_network, eif_rate, eif_response, eif_spectrum.
   here = fileparts(mfilename('fullpath'));
-  root = fileparts(here);
+  root = source_root(here);
   includes = {['-I' fullfile(root, 'common')], ['-I' fullfile(root, 'network')], ...
               ['-I' fullfile(root, 'threshold')], ['-I' fullfile(root, 'mex')]};
   % The modules every gateway shares; per plug-in its gateway, the files the
@@ -39,6 +43,17 @@ function build_mex()
           '-output', name, '-outdir', here);
     end
   end
+end
+
+function root = source_root(here)
+  for root = {fileparts(here), fileparts(fileparts(here))}
+    if exist(fullfile(root{1}, 'mex', 'eif_network.cpp'), 'file') == 2
+      root = root{1};
+      return;
+    end
+  end
+  error('build_mex:noSources', ['the toolkit''s sources (mex/eif_network.cpp) are neither one ' ...
+        'nor two folders above %s: run the build_mex.m of the toolkit''s matlab/ folder'], here);
 end
 
 function files = cpp_files(folder, pattern)
