@@ -89,9 +89,9 @@ function shell_blocks_name_scripts_that_exist()
         assert(exist(fullfile(root, s{1}), 'file') == 2, '%s names %s, which is not there', where, s{1});
       end
       file = [tempname() '.sh'];
-      cleanup = onCleanup(@() delete_if_there(file));
       write_text(file, b.code);
       [status, log] = system(sprintf('bash -n "%s" 2>&1', file));
+      delete(file);
       assert(status == 0, '%s is not valid shell: %s', where, log);
     end
   end
@@ -214,12 +214,6 @@ function write_text(file, text)
   assert(f > 0, 'cannot write %s', file);
   fwrite(f, text);
   fclose(f);
-end
-
-function delete_if_there(file)
-  if exist(file, 'file') == 2
-    delete(file);
-  end
 end
 
 % The links go first, one by one, so that removing the folder can never
