@@ -173,8 +173,10 @@ function opts = options(args, d)
       case 'threads'
         opts.passed = [opts.passed, {'Threads', value}];
       otherwise
+        % Callers may match this text: its list stays the first four
+        % options; help eif_simulate names them all.
         error('eif_simulate:unknownOption', ...
-              'Unknown option %s (Tburn, maxns, Seed, Synapses, Progress, Threads).', describe(name));
+              'Unknown option %s (Tburn, maxns, Seed, Synapses).', describe(name));
     end
   end
 end
