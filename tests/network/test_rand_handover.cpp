@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "gaussian_source.h"
+#include "rng/gaussian_source.h"
 #include "vector_passes.h"
 
 namespace {
