@@ -5,7 +5,8 @@ function tests = test_doc_blocks()
 % name exist and the blocks are valid shell; their links lead somewhere.
   tests = {@blocks_are_told_apart_by_their_fence, @a_block_without_its_kind_is_refused, ...
            @a_failing_block_fails_its_file_and_is_named, @every_doc_file_runs, ...
-           @shell_blocks_name_scripts_that_exist, @links_lead_to_files};
+           @shell_blocks_name_scripts_that_exist, @links_lead_to_files, ...
+           @readme_installs_what_the_scripts_install};
 end
 
 % The files whose blocks must hold, the README first.
@@ -112,6 +113,31 @@ function links_lead_to_files()
       path = fullfile(fileparts(files{i}), target);
       assert(exist(path, 'file') ~= 0, '%s links to %s, which is not there', files{i}, target);
     end
+  end
+end
+
+% The quick start's apt-get line holds every package the scripts install for
+% the build, the demo and the tests, and no name the scripts do not know.
+function readme_installs_what_the_scripts_install()
+  root = toolkit_root();
+  packages_sh = fileread(fullfile(root, 'scripts', 'packages.sh'));
+  listed = regexp(packages_sh, '(?m)^BUILD_PACKAGES=\(([^)]*)\)', 'tokens', 'once');
+  assert(~isempty(listed), 'scripts/packages.sh has no BUILD_PACKAGES list');
+  needed = strsplit(strtrim(listed{1}));
+  blocks = doc_blocks(fileread(fullfile(root, 'README.md')), 'README.md');
+  installs = {};
+  for b = blocks(strcmp({blocks.kind}, 'sh'))
+    for line = regexp(b.code, 'apt-get install ([^''\n]*)', 'tokens')
+      words = strsplit(strtrim(line{1}{1}));
+      installs = [installs, words(~strncmp(words, '-', 1))];
+    end
+  end
+  assert(~isempty(installs), 'the README installs no packages');
+  missing = setdiff(needed, installs);
+  assert(isempty(missing), 'the README does not install %s', strjoin(missing, ' '));
+  for name = installs
+    assert(~isempty(regexp(packages_sh, ['(^|[\s(])' regexptranslate('escape', name{1}) '([\s)]|$)'], 'once')), ...
+           'the README installs %s, which scripts/packages.sh does not know', name{1});
   end
 end
 
