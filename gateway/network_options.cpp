@@ -7,7 +7,7 @@
 #include "host_port.h"
 #include "int32_arith.h"
 #include "options.h"
-#include "seeded_uniform.h"
+#include "rng/seeded_uniform.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <cmath>
 #include <set>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -307,16 +308,18 @@ TEST(SmallNetwork, WholeRunMatchesAStepByStepCalculation)
 }
 
 // Runs check() in every build of the vector passes the processor runs,
-// forced in turn, then goes back to the build it had.
+// forced in turn, then goes back to the build it had. Where a build cannot
+// run here, the test reports itself skipped (unless it failed), naming it.
 template <class Check>
 void inEveryVectorBuild(Check check)
 {
     const VectorBuild before = activeVectorBuild();
     int ran = 0;
+    std::string missing;
     for (VectorBuild build : {VectorBuild::baseline, VectorBuild::avx2, VectorBuild::avx512}) {
         SCOPED_TRACE(vectorBuildName(build));
         if (!selectVectorBuild(build)) {
-            std::printf("skipped: this processor does not run the %s build\n", vectorBuildName(build));
+            missing = missing + " " + vectorBuildName(build);
             continue;
         }
         ++ran;
@@ -324,6 +327,8 @@ void inEveryVectorBuild(Check check)
     }
     ASSERT_TRUE(selectVectorBuild(before));
     EXPECT_GE(ran, 1);
+    if (!missing.empty())
+        GTEST_SKIP() << "this processor does not run the build(s)" << missing << ": not checked";
 }
 
 TEST(SmallNetwork, EveryVectorBuildMatchesTheStepByStepCalculation)
