@@ -3,39 +3,62 @@ function build_mex()
 %   build_mex() compiles every plug-in of eif_plugins.txt (eif_network,
 %   eif_rate, eif_response, eif_spectrum) from the toolkit's sources and puts
 %   each in this folder, beside its help file. Run it once from any folder,
-%   then addpath this folder.
+%   then addpath this folder. The sources are looked for one folder up (this
+%   file in matlab/ of the toolkit) or two folders up (its copy in
+%   build/octave/ of a CMake build inside the toolkit's folder).
+%
+%   The compiler flags are those of cmake/flags.txt, which every build of the
+%   toolkit reads: with gcc, clang or MinGW among them -ffp-contract=off, so
+%   that no multiply and add are fused and results agree to the last bit on
+%   every machine; with Microsoft Visual C++ /fp:strict, which never
+%   contracts them either.
 %
 %   MATLAB: needs a C++17 compiler set up for mex (mex -setup C++). The
 %   plug-ins use the separate-complex API (-R2017b; -R2018a has no mxGetPi).
-%   With gcc, clang or MinGW the build adds -ffp-contract=off, so that no
-%   multiply and add are fused and results agree to the last bit on every
-%   machine; with Microsoft Visual C++ it asks for /fp:strict, which never
-%   contracts them either.
 %
-%   GNU Octave: builds with mkoctfile --mex and the same flags.
+%   GNU Octave: builds with mkoctfile --mex.
+%
+%   ERRORS: build_mex:noSources when neither folder holds the sources.
 %
 %   See also mex, eif_plugins, eif_network, eif_rate, eif_response, eif_spectrum.
   here = fileparts(mfilename('fullpath'));
-  root = fileparts(here);
+  root = source_root(here);
   includes = {['-I' fullfile(root, 'common')], ['-I' fullfile(root, 'network')], ...
-              ['-I' fullfile(root, 'threshold')], ['-I' fullfile(root, 'mex')]};
-  % The modules every gateway shares; per plug-in its gateway, the files the
-  % gateway adds for itself (mex/<name>_*.cpp) and its core.
-  shared = cellfun(@(f) fullfile(root, 'mex', f), {'args.cpp', 'options.cpp', 'call_checks.cpp'}, 'UniformOutput', false);
+              ['-I' fullfile(root, 'threshold')], ['-I' fullfile(root, 'gateway')], ['-I' fullfile(root, 'mex')]};
+  % The modules every gateway shares (the gateway layer's, but those of one
+  % core, and the MEX binding's); per plug-in its gateway, the files the
+  % gateway adds for itself (mex/<name>_*.cpp), the layer's modules of its
+  % core (gateway/<core>_*.cpp) and its core.
+  layer = cpp_files(fullfile(root, 'gateway'), '*.cpp');
+  layer = layer(cellfun(@isempty, regexp(layer, '(network|threshold)_[^/\\]*\.cpp$', 'once')));
+  shared = [layer, cellfun(@(f) fullfile(root, 'mex', f), {'mex_host.cpp', 'mex_arguments.cpp'}, 'UniformOutput', false)];
   [names, cores] = eif_plugins();
+  common = build_flags(root, 'all');
+  plugin = build_flags(root, 'plugin');
   for k = 1:numel(names)
     name = names{k};
     sources = [{fullfile(root, 'mex', [name '.cpp'])}, cpp_files(fullfile(root, 'mex'), [name '_*.cpp']), ...
-               shared, cpp_files(fullfile(root, cores{k}), '*.cpp')];
+               shared, cpp_files(fullfile(root, 'gateway'), [cores{k} '_*.cpp']), ...
+               core_files(fullfile(root, cores{k}))];
     fprintf('building %s\n', name);
     if exist('OCTAVE_VERSION', 'builtin')
-      mex('-ffp-contract=off', '-std=c++17', '-O2', '-DNDEBUG', includes{:}, sources{:}, ...
-          '-o', fullfile(here, [name '.' mexext()]));
+      mex(common{:}, plugin{:}, includes{:}, sources{:}, '-o', fullfile(here, [name '.' mexext()]));
     else
-      mex('-R2017b', compiler_flags(), '-O', '-DNDEBUG', includes{:}, sources{:}, ...
+      mex('-R2017b', compiler_flags(root), '-O', plugin{:}, includes{:}, sources{:}, ...
           '-output', name, '-outdir', here);
     end
   end
+end
+
+function root = source_root(here)
+  for root = {fileparts(here), fileparts(fileparts(here))}
+    if exist(fullfile(root{1}, 'mex', 'eif_network.cpp'), 'file') == 2
+      root = root{1};
+      return;
+    end
+  end
+  error('build_mex:noSources', ['the toolkit''s sources (mex/eif_network.cpp) are neither one ' ...
+        'nor two folders above %s: run the build_mex.m of the toolkit''s matlab/ folder'], here);
 end
 
 function files = cpp_files(folder, pattern)
@@ -43,11 +66,44 @@ function files = cpp_files(folder, pattern)
   files = cellfun(@(f) fullfile(folder, f), {listing.name}, 'UniformOutput', false);
 end
 
-function flag = compiler_flags()
+% The .cpp files of a core's folder and of its subfolders.
+function files = core_files(folder)
+  files = cpp_files(folder, '*.cpp');
+  listing = dir(folder);
+  for k = 1:numel(listing)
+    if listing(k).isdir && listing(k).name(1) ~= '.'
+      files = [files, core_files(fullfile(folder, listing(k).name))];
+    end
+  end
+end
+
+% MATLAB's mex takes the compiler's own flags as one setting of its variables.
+function flag = compiler_flags(root)
   compiler = mex.getCompilerConfigurations('C++', 'Selected');
   if ~isempty(compiler) && ~isempty(strfind(compiler(1).ShortName, 'MSVC'))
-    flag = 'COMPFLAGS=$COMPFLAGS /std:c++17 /fp:strict';
+    flag = ['COMPFLAGS=$COMPFLAGS ' strjoin(build_flags(root, 'msvc'), ' ')];
   else
-    flag = 'CXXFLAGS=$CXXFLAGS -ffp-contract=off -std=c++17';
+    flag = ['CXXFLAGS=$CXXFLAGS ' strjoin(build_flags(root, 'all'), ' ')];
+  end
+end
+
+% The flags that cmake/flags.txt gives the builds named (all, plugin or msvc),
+% in the file's order: one a line after the builds it belongs to.
+function flags = build_flags(root, builds)
+  file = fullfile(root, 'cmake', 'flags.txt');
+  lines = regexp(fileread(file), '[^\r\n]+', 'match');
+  flags = {};
+  for k = 1:numel(lines)
+    line = strtrim(lines{k});
+    if isempty(line) || line(1) == '#'
+      continue;
+    end
+    entry = regexp(line, '^(all|plugin|msvc)\s+([^\s#]+)$', 'tokens', 'once');
+    if isempty(entry)
+      error('build_mex:badFlags', '%s: not "<all|plugin|msvc> <flag>": %s', file, line);
+    end
+    if strcmp(entry{1}, builds)
+      flags{end + 1} = entry{2};
+    end
   end
 end

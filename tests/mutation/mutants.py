@@ -32,8 +32,6 @@ ROOT = Path(__file__).resolve().parents[2]
 # build: "sanitize" for the sanitizer build, "" for the plain one. scope: the
 # start of the function whose body holds the text (up to the first line "}"
 # after it), where the same text stands in more than one function.
-SERIAL_STEP = "bool runSteps("
-THREADED_STEP = "bool runStepsInParallel("
 MUTANTS = [
     ("threshold/grid.cpp", "((V - cell.E0) - D) * grid.invSigma2", "(V - (cell.E0 + D)) * grid.invSigma2",
      "drift: E0 and D summed first"),
@@ -72,26 +70,26 @@ MUTANTS = [
      "response: x with pi*tauref first"),
     ("threshold/linear_response.cpp", "((2.0 * f) * kPi) * cell.tauref", "((2.0 * f) * cell.tauref) * kPi",
      "response: x with tauref before pi"),
-    ("threshold/frequency_lanes.inc", '                stepLanes(r, w, r.jRe * fc, r.jIm * fc, G, E, dV);\n                if (isReset[k])\n                    reinjectLanes(r, cosx * rateFactor, sinx * rateFactor);\n',
+    ("threshold/frequency_lanes_generic.h", '                    stepLanes(r, w, r.jRe * fc, r.jIm * fc, G, E, dV);\n                    if (isReset[k])\n                        reinjectLanes(r, cosx * rateFactor, sinx * rateFactor);\n',
      "                const Lanes early = (r.jRe - cosx * rateFactor) - w * r.pIm;\n"
      "                stepLanes(r, w, r.jRe * fc, r.jIm * fc, G, E, dV);\n"
      "                if (isReset[k])\n"
      "                    r.jRe = early, r.jIm = sinx * rateFactor + r.jIm;\n",
      "response: reinjection before the flux term (re)"),
-    ("threshold/frequency_lanes.inc", '                stepLanes(r, w, r.jRe * fc, r.jIm * fc, G, E, dV);\n                if (isReset[k])\n                    reinjectLanes(r, cosx * rateFactor, sinx * rateFactor);\n',
+    ("threshold/frequency_lanes_generic.h", '                    stepLanes(r, w, r.jRe * fc, r.jIm * fc, G, E, dV);\n                    if (isReset[k])\n                        reinjectLanes(r, cosx * rateFactor, sinx * rateFactor);\n',
      "                const Lanes early = (r.jIm + sinx * rateFactor) + w * r.pRe;\n"
      "                stepLanes(r, w, r.jRe * fc, r.jIm * fc, G, E, dV);\n"
      "                if (isReset[k])\n"
      "                    r.jRe = r.jRe - cosx * rateFactor, r.jIm = early;\n",
      "response: reinjection before the flux term (im)"),
-    ("threshold/frequency_lanes.inc", '                stepLanes(r, w, r.jRe * fc, r.jIm * fc, G, E, dV);\n                if (isReset[k])\n                    reinjectLanes(r, cosx * rateFactor, sinx * rateFactor);\n',
+    ("threshold/frequency_lanes_generic.h", '                    stepLanes(r, w, r.jRe * fc, r.jIm * fc, G, E, dV);\n                    if (isReset[k])\n                        reinjectLanes(r, cosx * rateFactor, sinx * rateFactor);\n',
      "                const Lanes pRe = r.pRe;\n"
      "                stepLanes(r, w, r.jRe * fc, r.jIm * fc, G, E, dV);\n"
      "                if (isReset[k])\n"
      "                    reinjectLanes(r, cosx * rateFactor, sinx * rateFactor);\n"
      "                r.pRe = densityLanes(pRe, r.jRe * fc, G, E, dV);\n",
      "response: rate flux read after reinjection"),
-    ("threshold/frequency_lanes.inc", "((c.jRe * tau_m) - (stationaryTerm[k] * currentFactor)) * invSigma2",
+    ("threshold/frequency_lanes_generic.h", "((c.jRe * tau_m) - (stationaryTerm[k] * currentFactor)) * invSigma2",
      "(c.jRe * tau_m) * invSigma2 - (stationaryTerm[k] * currentFactor) * invSigma2",
      "response: current source distributed"),
     ("threshold/linear_response.cpp", "-((a.im * b.im) + (a.re * b.re)) / den",
@@ -103,7 +101,7 @@ MUTANTS = [
     ("threshold/scaling.cpp", "        values[i] = std::ldexp(values[i], -shift);\n",
      "        values[i] = i % 2 ? values[i] : std::ldexp(values[i], -shift);\n",
      "rescale: imaginary parts left unscaled"),
-    ("threshold/frequency_lanes.inc", "                settleLanes(groups, count, kRescaleTo, again);\n", "",
+    ("threshold/frequency_lanes_generic.h", "                    settleLanes(groups, count, kRescaleTo, again);\n", "",
      "rescale: a block that overflowed run again unscaled"),
     ("threshold/spike_train_spectrum.cpp", "((-(a.re * a.re + a.im * a.im)) - a.re * b.re) - a.im * b.im",
      "((-(a.re * a.re + a.im * a.im)) - a.im * b.im) - a.re * b.re", "spectrum: numerator subtractions swapped"),
@@ -115,43 +113,42 @@ MUTANTS = [
      "((f * (-2.0)) * cell.tauref) * kPi", "spectrum: cosine phase in another order"),
     ("threshold/spike_train_spectrum.cpp", "((f + f) * kPi) * cell.tauref", "(f + f) * (kPi * cell.tauref)",
      "spectrum: sine phase in another order"),
-    ("threshold/frequency_lanes.inc", '                stepLanes(q, w, (q.jRe * tau_m) * invSigma2, (q.jIm * tau_m) * invSigma2, G, E, dV);\n                if (isReset[k])\n                    reinjectLanes(q, cosx * factor, sinx * factor);\n',
-     "                const Lanes pRe = q.pRe;\n" + '                stepLanes(q, w, (q.jRe * tau_m) * invSigma2, (q.jIm * tau_m) * invSigma2, G, E, dV);\n                if (isReset[k])\n                    reinjectLanes(q, cosx * factor, sinx * factor);\n' +
+    ("threshold/frequency_lanes_generic.h", '                    stepLanes(q, w, (q.jRe * tau_m) * invSigma2, (q.jIm * tau_m) * invSigma2, G, E, dV);\n                    if (isReset[k])\n                        reinjectLanes(q, cosx * factor, sinx * factor);\n',
+     "                const Lanes pRe = q.pRe;\n" + '                stepLanes(q, w, (q.jRe * tau_m) * invSigma2, (q.jIm * tau_m) * invSigma2, G, E, dV);\n                    if (isReset[k])\n                        reinjectLanes(q, cosx * factor, sinx * factor);\n' +
      "                q.pRe = densityLanes(pRe, (q.jRe * tau_m) * invSigma2, G, E, dV);\n",
      "spectrum: reset flux read after reinjection"),
-    ("threshold/frequency_lanes.inc", "stepLanes(t, w, (t.jRe * tau_m) * invSigma2,",
+    ("threshold/frequency_lanes_generic.h", "stepLanes(t, w, (t.jRe * tau_m) * invSigma2,",
      "stepLanes(t, w, t.jRe * (tau_m * invSigma2),", "spectrum: threshold source regrouped"),
-    # The membrane update of the batched step: vector_passes.inc is built
-    # once per vector build, so one edit there mutates every build.
-    ("network/vector_passes.inc", "b[j] = (V[j] - VT) / DeltaT;", "b[j] = (V[j] - VT) * (1.0 / DeltaT);",
+    # The membrane update of the batched step: vector_passes_generic.h is
+    # built once per vector build, so one edit there mutates every build.
+    ("network/vector_passes_generic.h", "b[j] = (V[j] - VT) / DeltaT;", "b[j] = (V[j] - VT) * (1.0 / DeltaT);",
      "step: reciprocal of DeltaT"),
-    ("network/vector_passes.inc", "        s = s + Ie[j];\n        s = s + Ii[j];",
+    ("network/vector_passes_generic.h", "        s = s + Ie[j];\n        s = s + Ii[j];",
      "        s = s + Ii[j];\n        s = s + Ie[j];", "step: currents added in the other order"),
-    ("network/vector_passes.inc", "        s = s * dt;\n        const double drift = s / tau_m;",
+    ("network/vector_passes_generic.h", "        s = s * dt;\n        const double drift = s / tau_m;",
      "        const double drift = s * (dt / tau_m);", "step: dt/tau_m formed first"),
-    ("network/vector_passes.inc", "((sigma * g[j]) * sqrtDt) / tau_m", "(sigma * (g[j] * sqrtDt)) / tau_m",
+    ("network/vector_passes_generic.h", "((sigma * g[j]) * sqrtDt) / tau_m", "(sigma * (g[j] * sqrtDt)) / tau_m",
      "step: noise regrouped"),
-    ("network/vector_passes.inc", "((drift + noise) + c) + v0", "(drift + (noise + c)) + v0", "step: sum regrouped"),
-    ("network/vector_passes.inc", "I[j] = I[j] - (I[j] / tau) * dt;", "I[j] = I[j] - I[j] * (dt / tau);",
+    ("network/vector_passes_generic.h", "((drift + noise) + c) + v0", "(drift + (noise + c)) + v0", "step: sum regrouped"),
+    ("network/vector_passes_generic.h", "I[j] = I[j] - (I[j] / tau) * dt;", "I[j] = I[j] - I[j] * (dt / tau);",
      "step: decay of Ie and Ii regrouped"),
     # The step on one thread and the same step on several: each has its own
     # copy of these.
-    ("network/network.cpp", "((gc * config.sigma_common) * sqrtDt) / populations.tau_m[0]",
-     "(gc * (config.sigma_common * sqrtDt)) / populations.tau_m[0]", "step: common increment regrouped", "",
-     SERIAL_STEP),
-    ("network/network.cpp", "((gc * config.sigma_common) * in.sqrtDt) / populations.tau_m[0]",
-     "(gc * (config.sigma_common * in.sqrtDt)) / populations.tau_m[0]", "threaded step: common increment regrouped",
-     "", THREADED_STEP),
-    ("network/network.cpp", "target[post] + (synapses.wval[k] / tau)", "target[post] + synapses.wval[k] * (1.0 / tau)",
+    ("network/serial_step.h", "((gc * config.sigma_common) * step.sqrtDt) / step.populations.tau_m[0]",
+     "(gc * (config.sigma_common * step.sqrtDt)) / step.populations.tau_m[0]", "step: common increment regrouped"),
+    ("network/threaded_step.h", "((gc * config.sigma_common) * step.sqrtDt) / step.populations.tau_m[0]",
+     "(gc * (config.sigma_common * step.sqrtDt)) / step.populations.tau_m[0]",
+     "threaded step: common increment regrouped"),
+    ("network/spike_pass.cpp", "target[post] + (synapses.wval[k] / tau)", "target[post] + synapses.wval[k] * (1.0 / tau)",
      "fan-out: reciprocal of taurise", "", "inline void fanOut("),
-    ("network/network.cpp", "target[post] + (synapses.wval[k] / tau)", "target[post] + synapses.wval[k] * (1.0 / tau)",
+    ("network/spike_pass.cpp", "target[post] + (synapses.wval[k] / tau)", "target[post] + synapses.wval[k] * (1.0 / tau)",
      "threaded step: fan-out with the reciprocal of taurise", "", "inline void fanOutWithin("),
-    ("network/network.cpp", "(static_cast<double>(state.count[m]) * 1000.0) / d",
+    ("network/network_run.cpp", "(static_cast<double>(state.count[m]) * 1000.0) / d",
      "static_cast<double>(state.count[m]) * (1000.0 / d)", "rates: 1000/d first"),
-    ("network/network.cpp", "const double t = static_cast<double>(i) * config.dt;",
+    ("network/serial_step.h", "const double t = static_cast<double>(i) * config.dt;",
      "const double t = static_cast<double>(i - 1) * config.dt + config.dt;", "step: time as a sum"),
-    ("network/network.cpp", "ps.t = static_cast<double>(i) * config.dt;",
-     "ps.t = static_cast<double>(i - 1) * config.dt + config.dt;", "threaded step: time as a sum"),
+    ("network/threaded_step.h", "ps.lists.t = static_cast<double>(i) * config.dt;",
+     "ps.lists.t = static_cast<double>(i - 1) * config.dt + config.dt;", "threaded step: time as a sum"),
     ("network/gaussian_source_impl.h", "(static_cast<double>(nextUniform(uniform)) / 2147483647.0) * 2 - 1.0",
      "(static_cast<double>(nextUniform(uniform)) * (1.0 / 2147483647.0)) * 2 - 1.0",
      "polar: reciprocal of the range"),
@@ -159,50 +156,47 @@ MUTANTS = [
      "polar: reciprocal of W"),
     # The polar method as the batched step forms it, which gives nearly every
     # deviate of a run (randn above only the one-at-a-time requests).
-    ("network/vector_passes.inc", "(static_cast<double>(words[2 * a]) / 2147483647.0) * 2 - 1.0",
+    ("network/vector_passes_generic.h", "(static_cast<double>(words[2 * a]) / 2147483647.0) * 2 - 1.0",
      "(static_cast<double>(words[2 * a]) * (1.0 / 2147483647.0)) * 2 - 1.0",
      "batched polar: reciprocal of the range (U1)"),
-    ("network/vector_passes.inc", "(static_cast<double>(words[2 * a + 1]) / 2147483647.0) * 2 - 1.0",
+    ("network/vector_passes_generic.h", "(static_cast<double>(words[2 * a + 1]) / 2147483647.0) * 2 - 1.0",
      "(static_cast<double>(words[2 * a + 1]) * (1.0 / 2147483647.0)) * 2 - 1.0",
      "batched polar: reciprocal of the range (U2)"),
-    ("network/vector_passes.inc", "mult[q] = (logW[q] * -2.0) / W[q];", "mult[q] = (logW[q] * -2.0) * (1.0 / W[q]);",
+    ("network/vector_passes_generic.h", "mult[q] = (logW[q] * -2.0) / W[q];", "mult[q] = (logW[q] * -2.0) * (1.0 / W[q]);",
      "batched polar: reciprocal of W"),
     # Who is free in a step: the plain loop, the AVX2 and AVX-512 builds' own,
     # and the tail those two share.
-    ("network/vector_passes.inc", "isFree[j] = (t > lastSpike[j] + tauref) ? 1 : 0;",
+    ("network/vector_passes_generic.h", "isFree[j] = (t > lastSpike[j] + tauref) ? 1 : 0;",
      "isFree[j] = (t >= lastSpike[j] + tauref) ? 1 : 0;", "step: refractory test not strict", "",
      "inline int32_t listFreeNeurons("),
-    ("network/vector_passes.inc", "isFree[j] = (t > lastSpike[j] + tauref) ? 1 : 0;",
+    ("network/vector_passes_generic.h", "isFree[j] = (t > lastSpike[j] + tauref) ? 1 : 0;",
      "isFree[j] = (t >= lastSpike[j] + tauref) ? 1 : 0;", "step: refractory test not strict (tail)", "",
      "inline int32_t listFreeFrom("),
-    ("network/vector_passes.cpp", "_mm256_cmp_pd(now, until, _CMP_GT_OQ)", "_mm256_cmp_pd(now, until, _CMP_GE_OQ)",
+    ("network/vector_passes_avx2.cpp", "_mm256_cmp_pd(now, until, _CMP_GT_OQ)", "_mm256_cmp_pd(now, until, _CMP_GE_OQ)",
      "step: refractory test not strict (AVX2)"),
-    ("network/vector_passes.cpp", "_mm512_cmp_pd_mask(now, until, _CMP_GT_OQ)",
+    ("network/vector_passes_avx512.cpp", "_mm512_cmp_pd_mask(now, until, _CMP_GT_OQ)",
      "_mm512_cmp_pd_mask(now, until, _CMP_GE_OQ)", "step: refractory test not strict (AVX-512)"),
     # Whom the spike pass visits: a delivery due is forgotten.
-    ("network/vector_passes.inc", "(V[j0 + b] > vth) | (flagsNow[j0 + b] != 0)", "(V[j0 + b] > vth)",
+    ("network/vector_passes_generic.h", "(V[j0 + b] > vth) | (flagsNow[j0 + b] != 0)", "(V[j0 + b] > vth)",
      "spike pass: deliveries left out of the candidates", "", "inline bool spikeCandidates("),
-    ("network/vector_passes.cpp", "above | (~none & 0xF)", "above", "spike pass: deliveries left out (AVX2)"),
-    ("network/vector_passes.cpp", "above | due", "above", "spike pass: deliveries left out (AVX-512)"),
+    ("network/vector_passes_avx2.cpp", "above | (~none & 0xF)", "above", "spike pass: deliveries left out (AVX2)"),
+    ("network/vector_passes_avx512.cpp", "above | due", "above", "spike pass: deliveries left out (AVX-512)"),
     # rand()'s words made inline, and by jumps on several threads.
-    ("network/vector_passes.inc", "h[k] = h[k - 31] + h[k - 3];", "h[k] = h[k - 31] + h[k - 4];",
+    ("network/vector_passes_generic.h", "h[k] = h[k - 31] + h[k - 3];", "h[k] = h[k - 31] + h[k - 4];",
      "words: recurrence of the plain build", "", "inline void extendAdditiveFeedback("),
-    ("network/vector_passes.cpp", "wordsFrom<48 - 46>(old, older)", "wordsFrom<48 - 45>(old, older)",
+    ("network/vector_passes_avx512.cpp", "wordsFrom<48 - 46>(old, older)", "wordsFrom<48 - 45>(old, older)",
      "words: a term of the folded recurrence (AVX-512)"),
     ("network/feedback_jump.cpp", "    c[28] += top;", "    c[27] += top;", "words: jump polynomial reduced wrongly"),
-    ("network/network.cpp", "jumpFeedback(feedbackJump(), ps.roundState, first, h);",
-     "jumpFeedback(feedbackJump(), ps.roundState, first + 1, h);", "threaded step: a thread's words jumped too far"),
+    ("network/threaded_deviates.cpp", "jumpFeedback(feedbackJump(), round.startState, first, h);",
+     "jumpFeedback(feedbackJump(), round.startState, first + 1, h);", "threaded step: a thread's words jumped too far"),
     # Threads that share a step's items: an item done twice.
     ("network/step_crew.cpp", "while (static_cast<int32_t>(phase - last) > 0) {", "while (last != phase) {",
      "threads: a late claim undoes a claim of the new phase"),
-    ("network/network.cpp", "static_cast<int32_t>((static_cast<int64_t>(slot) + delay) % L)",
+    ("network/spike_pass.cpp", "static_cast<int32_t>((static_cast<int64_t>(slot) + delay) % L)",
      "(slot + delay) % L", "due slot in 32 bits", "sanitize"),
-    ("network/network.cpp", "static_cast<double>(truncateToInt32(config.Tburn))",
-     "static_cast<double>(static_cast<int32_t>(config.Tburn))", "burn-in cut: bare cast", "sanitize", SERIAL_STEP),
-    ("network/network.cpp", "static_cast<double>(truncateToInt32(config.Tburn))",
-     "static_cast<double>(static_cast<int32_t>(config.Tburn))", "threaded step: burn-in cut as a bare cast",
-     "sanitize", THREADED_STEP),
-    ("network/network.cpp", "wrapSub32(truncateToInt32(config.T), truncateToInt32(config.Tburn))",
+    ("network/network_run.h", "static_cast<double>(truncateToInt32(config.Tburn))",
+     "static_cast<double>(static_cast<int32_t>(config.Tburn))", "burn-in cut: bare cast", "sanitize"),
+    ("network/network_run.cpp", "wrapSub32(truncateToInt32(config.T), truncateToInt32(config.Tburn))",
      "wrapSub32(truncateToInt32(config.T), static_cast<int32_t>(config.Tburn))", "rate window: bare cast of Tburn",
      "sanitize"),
 ]
