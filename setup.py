@@ -1,31 +1,46 @@
 """Builds the Python package eif: its modules in python/eif and the extension
 eif._eif, compiled from the same core and gateway-layer sources, with the same
-flags, as the Octave plug-ins."""
+flags (cmake/flags.txt), as the Octave plug-ins."""
 
+import re
 from pathlib import Path
 
 from pybind11.setup_helpers import ParallelCompile, Pybind11Extension, build_ext
 from setuptools import setup
 
 root = Path(__file__).resolve().parent
+source_folders = ["network", "network/rng", "threshold", "gateway", "python/src"]
+include_folders = ["common", "network", "threshold", "gateway", "python/src"]
 
 
-def sources():
-    folders = ["network", "threshold", "gateway", "python/src"]
-    found = []
-    for folder in folders:
-        found += sorted(str(p.relative_to(root)) for p in (root / folder).glob("*.cpp"))
-    return found
+def flags():
+    """The flags of the plug-ins' builds, "all" then "plugin", in the file's
+    order; the C++ standard apart, for pybind11 to set."""
+    chosen = {"all": [], "plugin": []}
+    for line in (root / "cmake" / "flags.txt").read_text().splitlines():
+        words = line.split("#", 1)[0].split()
+        if len(words) == 2 and words[0] in chosen:
+            chosen[words[0]].append(words[1])
+    every = chosen["all"] + chosen["plugin"]
+    standard = [f for f in every if re.fullmatch(r"-std=c\+\+\d+", f)]
+    return [f for f in every if f not in standard], int(standard[-1][len("-std=c++"):])
 
 
+def files(folders, pattern):
+    return [str(p.relative_to(root)) for folder in folders for p in sorted((root / folder).glob(pattern))]
+
+
+compile_flags, standard = flags()
 ParallelCompile("EIF_BUILD_JOBS", default=0).install()
+(root / "build-python").mkdir(exist_ok=True)
 
 extension = Pybind11Extension(
     "eif._eif",
-    sources(),
-    include_dirs=[str(root / d) for d in ("common", "network", "threshold", "gateway", "python/src")],
-    cxx_std=17,
-    extra_compile_args=["-ffp-contract=off", "-O2", "-DNDEBUG"],
+    files(source_folders, "*.cpp"),
+    include_dirs=[str(root / d) for d in include_folders],
+    depends=files(include_folders + ["network/rng"], "*.h"),
+    cxx_std=standard,
+    extra_compile_args=compile_flags,
 )
 
 setup(
@@ -38,7 +53,6 @@ setup(
     cmdclass={"build_ext": build_ext},
     python_requires=">=3.9",
     install_requires=["numpy"],
-    extras_require={"sparse": ["scipy"], "plots": ["matplotlib"]},
     options={"build": {"build_base": "build-python"}, "egg_info": {"egg_base": "build-python"}},
     zip_safe=False,
 )

@@ -102,12 +102,16 @@ def simulate(net: Mapping[str, Any], T: float, *, Tburn: float = 0.0, maxns: Opt
         Capacity of the spike record; default room for 100 Hz over T,
         sum(N)*T/10 (16 bytes a spike).
     seed : int, optional
-        Seed of the run's noise (eif.network's seed=).
+        0 .. 2**32-1: makes the whole run repeatable, the synapse table
+        drawn from the seed's own stream (eif.synapses_random's seed=) and
+        the noise from eif.network's seed=; the same bits as Octave's
+        ``eif_simulate(..., 'Seed', s)``.
     synapses : PopulationSynapses or mapping, optional
         A table to reuse (``built.synapses`` of an earlier call for the same
         populations) instead of drawing one.
     rng : None, int or numpy.random.Generator
-        Where the synapse table's draws come from (eif.synapses_random).
+        Without seed, where the synapse table's draws come from
+        (eif.synapses_random).
     threads : int, optional
         Threads of the run (eif.network's threads=).
 
@@ -127,13 +131,15 @@ def simulate(net: Mapping[str, Any], T: float, *, Tburn: float = 0.0, maxns: Opt
     Tburn = _time(Tburn, "Tburn")
     maxns = None if maxns is None else _whole(maxns, "maxns")
     seed = None if seed is None else int(_whole(seed, "Seed"))
+    if seed is not None and seed > 4294967295:
+        raise EifValueError(f"{_C}:badOption", "Seed must be a whole number in 0 .. 4294967295.")
     Nt = float(np.sign(T / full["dt"]) * np.floor(abs(T / full["dt"]) + 0.5))
     if abs(Nt - T / full["dt"]) > 1e-9 * max(1, Nt):
         raise EifValueError(f"{_C}:badTime", f"T must be a whole number of steps net.dt ({full['dt']:g} ms).")
     if maxns is None:
         maxns = min(2147483647.0, math.ceil(d.Ntot * T / 10))
     if synapses is None:
-        table = synapses_random(full["N"], full["p0"], full["J"], rng=rng)
+        table = synapses_random(full["N"], full["p0"], full["J"], seed=seed, rng=rng)
     else:
         table = _table(synapses, d.Ntot, d.pinds)
     taurise = full["taurise"]

@@ -71,10 +71,45 @@ def octave_twister(state: Any) -> np.random.Generator:
     return np.random.Generator(bits)
 
 
-def _generator(rng: Rng) -> np.random.Generator:
+# The second word of the key of a seed's own stream, 'EIF0', as Octave's
+# eif_rand_stream starts its Mersenne twister: rand('state', [seed 1162430000]).
+_STREAM_KEY = 1162430000
+
+
+def seed_stream(seed: int) -> np.random.Generator:
+    """The uniform stream of a seed that eif_synapses_random(..., 'Seed', s)
+    draws from in Octave: the Mersenne twister initialised by the key
+    [seed, 0x45494630], as Octave's rand('state', [seed 1162430000])."""
+    legacy = np.random.RandomState([int(seed), _STREAM_KEY]).get_state()
+    bits = np.random.MT19937()
+    bits.state = {"bit_generator": "MT19937", "state": {"key": legacy[1], "pos": int(legacy[2])}}
+    return np.random.Generator(bits)
+
+
+def _generator(rng: Rng, seed: Any) -> np.random.Generator:
+    if seed is not None:
+        s = np.asarray(seed)
+        if not (s.size == 1 and s.dtype.kind in "biuf" and 0 <= float(s) <= 4294967295 and float(s) == int(float(s))):
+            raise EifValueError("eif_synapses_random:badInput", "Seed must be a whole number in 0 .. 4294967295.")
+        return seed_stream(int(float(s)))
     if isinstance(rng, np.random.Generator):
         return rng
     return np.random.default_rng(rng)
+
+
+def _refuse_what_cannot_fit(N: np.ndarray, p: np.ndarray, autapses: bool) -> None:
+    """A table whose expected size is beyond 32-bit indices, refused before
+    anything is drawn (its fewest likely entries already are)."""
+    pairs = np.outer(N, N)
+    if not autapses:
+        pairs = pairs - np.diag(N)
+    mean_count = float(np.sum(pairs * p))
+    fewest = max(0.0, mean_count - 6 * math.sqrt(float(np.sum(pairs * p * (1 - p)))))
+    if fewest + N.sum() > _INT32_MAX:
+        raise EifValueError("eif_synapses_random:badInput",
+                            "The table would have about %.0f entries (%.0f synapses expected and one padding entry "
+                            "per neuron), more than 32-bit indices can address (2147483647)."
+                            % (mean_count + N.sum(), mean_count))
 
 
 def _sizes(Ncells: Any) -> np.ndarray:
@@ -93,6 +128,8 @@ def _matrix(M: Any, Npop: int, name: str) -> np.ndarray:
         raise EifValueError("eif_synapses_random:badInput", f"{name} must be a real numeric matrix.")
     if a.dtype.kind == "c":
         raise EifValueError("eif_synapses_random:badInput", f"{name} must be real.")
+    if a.size == 1:
+        return np.full((Npop, Npop), float(a.ravel()[0].real))
     rows, cols = octave_shape(a)
     if rows != Npop or cols != Npop:
         raise EifValueError("eif_synapses_random:badSize",
@@ -146,7 +183,8 @@ def _table(pre: np.ndarray, post: np.ndarray, val: np.ndarray, Ntot: int, compon
     return wind, wpost, wval
 
 
-def synapses_random(Ncells: Any, p0: Any, J: Any, autapses: bool = False, rng: Rng = None) -> PopulationSynapses:
+def synapses_random(Ncells: Any, p0: Any, J: Any, autapses: bool = False, *, seed: Any = None,
+                    rng: Rng = None) -> PopulationSynapses:
     """Random synapse table of eif.network between populations.
 
     Parameters
@@ -163,10 +201,15 @@ def synapses_random(Ncells: Any, p0: Any, J: Any, autapses: bool = False, rng: R
         has weight ``J[i, j]``; negative for inhibition.
     autapses : bool, default False
         Whether a neuron may make a synapse onto itself.
+    seed : int, optional
+        0 .. 2**32-1: the draws come from the seed's own stream, the one
+        Octave's ``eif_synapses_random(..., 'Seed', s)`` draws from, so the
+        same seed gives the same table, bit for bit, in both.
     rng : None, int or numpy.random.Generator
-        Where the uniform numbers come from: a seed, a generator, or None for
-        fresh entropy. eif.octave_twister gives the generator that draws what
-        eif_synapses_random draws in Octave from the same rand state.
+        Without seed, where the uniform numbers come from: a NumPy seed, a
+        generator, or None for fresh entropy. eif.octave_twister gives the
+        generator that draws what eif_synapses_random draws in Octave from
+        the same rand state.
 
     Returns
     -------
@@ -199,7 +242,8 @@ def synapses_random(Ncells: Any, p0: Any, J: Any, autapses: bool = False, rng: R
     Ntot = first[-1]
     if Ntot + 1 > _INT32_MAX:
         raise EifValueError("eif_synapses_random:badInput", "Ntot is beyond 32-bit indices.")
-    generator = _generator(rng)
+    _refuse_what_cannot_fit(N, p, autapses)
+    generator = _generator(rng, seed)
     pre, post, val = [], [], []
     for j in range(Npop):
         for i in range(Npop):

@@ -35,6 +35,18 @@ def test_random_tables_equal_octaves_from_the_same_rand_state(octave):
             assert np.array_equal(getattr(table, field), got[f"{name}{k}"]), (k, field)
 
 
+def test_seeded_tables_equal_octaves_seeded_tables(octave):
+    N, p0, J, _ = RANDOM_CASES[0]
+    seeds = (0, 7, 4294967295)
+    code = "".join(f"[w{s}, p{s}, v{s}] = eif_synapses_random({list(N)}, {_octave_matrix(p0)}, {_octave_matrix(J)}, "
+                   f"'Seed', {s});" for s in seeds)
+    got = octave.run(code, [f"{x}{s}" for s in seeds for x in "wpv"])
+    for s in seeds:
+        table = eif.synapses_random(N, p0, J, seed=s)
+        assert np.array_equal(table.wind, got[f"w{s}"]) and np.array_equal(table.wpost, got[f"p{s}"])
+        assert np.array_equal(table.wval, got[f"v{s}"])
+
+
 def test_random_table_delivers_each_drawn_pair_once():
     N, p0, J = [50, 30], [[0.3, 0.6], [0.2, 0.5]], [[1.0, -3.0], [2.0, -4.0]]
     t = eif.synapses_random(N, p0, J, rng=5)
@@ -84,6 +96,8 @@ def test_weight_matrix_of_no_neuron_and_of_no_synapse():
     (lambda: eif.synapses_random([2, 2], [[0.1, 1.5], [0, 0]], np.eye(2)), "eif_synapses_random:badInput"),
     (lambda: eif.synapses_random([2, 2], np.eye(2), np.eye(2) * 1j), "eif_synapses_random:badInput"),
     (lambda: eif.octave_twister([1, 2, 3]), "eif_synapses_random:badInput"),
+    (lambda: eif.synapses_random([2, 2], np.eye(2), np.eye(2), seed=-1), "eif_synapses_random:badInput"),
+    (lambda: eif.synapses_random([60000, 60000], 1, 1), "eif_synapses_random:badInput"),
 ])
 def test_refusals_carry_the_octave_identifier(call, identifier):
     with pytest.raises(eif.EifValueError) as caught:

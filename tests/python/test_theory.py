@@ -105,10 +105,10 @@ def test_mean_field_and_spectra_equal_octaves(octave):
 
 def test_simulation_of_a_description_equals_octaves(octave):
     net, struct = CASES["delayed"]
-    got = octave.run(f"rand('twister', 9); st = rand('twister');"
-                     f"[rates, times, ids, built] = eif_simulate({struct}, 300, 'Tburn', 50, 'Seed', 4);"
-                     "wind = built.synapses.wind;", ["st", "rates", "times", "ids", "wind"])
-    sim = eif.simulate(net, 300, Tburn=50, seed=4, rng=eif.octave_twister(got["st"]))
+    # With a seed both the table and the noise come from the seed's streams.
+    got = octave.run(f"[rates, times, ids, built] = eif_simulate({struct}, 300, 'Tburn', 50, 'Seed', 4);"
+                     "wind = built.synapses.wind;", ["rates", "times", "ids", "wind"])
+    sim = eif.simulate(net, 300, Tburn=50, seed=4)
     assert np.array_equal(sim.built.synapses.wind, got["wind"])
     assert np.array_equal(sim.rates, got["rates"])
     assert np.array_equal(sim.times, got["times"]) and np.array_equal(sim.ids, got["ids"])
