@@ -34,7 +34,7 @@ function build_mex()
   for k = 1:numel(names)
     name = names{k};
     sources = [{fullfile(root, 'mex', [name '.cpp'])}, cpp_files(fullfile(root, 'mex'), [name '_*.cpp']), ...
-               shared, cpp_files(fullfile(root, cores{k}), '*.cpp')];
+               shared, core_files(fullfile(root, cores{k}))];
     fprintf('building %s\n', name);
     if exist('OCTAVE_VERSION', 'builtin')
       mex(common{:}, plugin{:}, includes{:}, sources{:}, '-o', fullfile(here, [name '.' mexext()]));
@@ -59,6 +59,17 @@ end
 function files = cpp_files(folder, pattern)
   listing = dir(fullfile(folder, pattern));
   files = cellfun(@(f) fullfile(folder, f), {listing.name}, 'UniformOutput', false);
+end
+
+% The .cpp files of a core's folder and of its subfolders.
+function files = core_files(folder)
+  files = cpp_files(folder, '*.cpp');
+  listing = dir(folder);
+  for k = 1:numel(listing)
+    if listing(k).isdir && listing(k).name(1) ~= '.'
+      files = [files, core_files(fullfile(folder, listing(k).name))];
+    end
+  end
 end
 
 % MATLAB's mex takes the compiler's own flags as one setting of its variables.

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "options.h"
-#include "seeded_uniform.h"
+#include "rng/seeded_uniform.h"
 
 namespace {
 

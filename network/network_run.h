@@ -22,9 +22,7 @@ SimStatus continueNetworkRun(const SimConfig& config, const PopulationTable& pop
         return SimStatus::ok;
     const StepContext step{work.state, run.ring, result.record, config, populations, synapses,
                            std::sqrt(config.dt), static_cast<double>(truncateToInt32(config.Tburn))};
-    // Each piece holds the stream (rand()'s state, for the plug-in's source)
-    // only while it runs: between pieces the host may draw itself.
-    beginUniformSession(source.uniform);
+    beginDeviateSession(source);
     bool completed = false;
     bool inParallel = config.threads > 1 && config.Ntot > 0;
     if (inParallel) {
@@ -36,7 +34,7 @@ SimStatus continueNetworkRun(const SimConfig& config, const PopulationTable& pop
     }
     if (!inParallel)
         completed = runSteps(step, source, run, lastStep);
-    endUniformSession(source.uniform);
+    endDeviateSession(source);
     return completed ? SimStatus::ok : SimStatus::interrupted;
 }
 

@@ -1,10 +1,39 @@
-// Bodies of the vector passes, included once per build by
-// vector_passes.cpp inside that build's namespace and target options. Each
-// operation is one IEEE operation, in the order of the scalar step. A build
-// that writes a pass with its own instructions defines EIF_OWN_COMPACTION
-// (keepAccepted, listFreeNeurons), EIF_OWN_SPIKE_MASKS (spikeCandidates) or
-// EIF_OWN_FEEDBACK (extendAdditiveFeedback) to leave out the plain loop.
+// The generic loops of the vector passes, as templates that each build's
+// file (vector_passes_*.cpp) instantiates for its own tag type after its
+// target pragma, so that they are compiled for its vector unit. Each
+// operation is one IEEE operation, in the order of the scalar step.
+// Include it only after the standard headers and <immintrin.h>, which must
+// not be compiled for one build's unit alone.
+#pragma once
 
+#include <cmath>
+#include <cstdint>
+
+#include "vector_pass_table.h"
+#include "vector_builds.h"
+
+#ifdef EIF_X86_BUILDS
+#include <immintrin.h>
+#endif
+
+namespace generic_passes {
+
+// Two lanes at a time with the SSE2 instruction every x86-64 has: the
+// library's sqrt would keep the loop scalar for the sake of errno, which
+// these arguments (never negative) do not need.
+template <class Build>
+inline void squareRoots(double* x, int32_t n)
+{
+    int32_t q = 0;
+#ifdef EIF_X86_BUILDS
+    for (; q + 2 <= n; q += 2)
+        _mm_storeu_pd(x + q, _mm_sqrt_pd(_mm_loadu_pd(x + q)));
+#endif
+    for (; q < n; ++q)
+        x[q] = std::sqrt(x[q]);
+}
+
+template <class Build>
 inline void decayCurrents(double* I, int32_t n, double tau, double dt)
 {
     for (int32_t j = 0; j < n; ++j)
@@ -12,6 +41,7 @@ inline void decayCurrents(double* I, int32_t n, double tau, double dt)
 }
 
 // The free neurons from j on, appended to freeList after count entries.
+template <class Build>
 inline int32_t listFreeFrom(const double* lastSpike, int32_t j, int32_t n, double tauref, double t, int32_t* freeList,
                             unsigned char* isFree, int32_t count)
 {
@@ -23,7 +53,7 @@ inline int32_t listFreeFrom(const double* lastSpike, int32_t j, int32_t n, doubl
     return count;
 }
 
-#ifndef EIF_OWN_COMPACTION
+template <class Build>
 inline int32_t listFreeNeurons(const double* lastSpike, int32_t n, double tauref, double t, int32_t* freeList,
                                unsigned char* isFree)
 {
@@ -36,8 +66,8 @@ inline int32_t listFreeNeurons(const double* lastSpike, int32_t n, double tauref
     }
     return count;
 }
-#endif
 
+template <class Build>
 inline int32_t runLength(const int32_t* pop, int32_t n)
 {
     const int32_t p = pop[0];
@@ -52,12 +82,14 @@ inline int32_t runLength(const int32_t* pop, int32_t n)
     return length;
 }
 
+template <class Build>
 inline void keepWhereHeld(double* V, const double* updated, const unsigned char* isFree, int32_t n)
 {
     for (int32_t j = 0; j < n; ++j)
         V[j] = isFree[j] ? updated[j] : V[j];
 }
 
+template <class Build>
 inline void polarCandidates(const int32_t* words, int32_t attempts, double* U1, double* U2, double* W)
 {
     for (int32_t a = 0; a < attempts; ++a) {
@@ -70,6 +102,7 @@ inline void polarCandidates(const int32_t* words, int32_t attempts, double* U1, 
 }
 
 // The accepted attempts from a on, appended after count entries.
+template <class Build>
 inline int32_t keepAcceptedFrom(const double* U1, const double* U2, const double* W, int32_t a, int32_t attempts,
                                 double* keptU1, double* keptU2, double* keptW, int32_t* index, int32_t count)
 {
@@ -86,21 +119,22 @@ inline int32_t keepAcceptedFrom(const double* U1, const double* U2, const double
     return count;
 }
 
-#ifndef EIF_OWN_COMPACTION
+template <class Build>
 inline int32_t keepAccepted(const double* U1, const double* U2, const double* W, int32_t attempts, double* keptU1,
                             double* keptU2, double* keptW, int32_t* index)
 {
-    return keepAcceptedFrom(U1, U2, W, 0, attempts, keptU1, keptU2, keptW, index, 0);
+    return keepAcceptedFrom<Build>(U1, U2, W, 0, attempts, keptU1, keptU2, keptW, index, 0);
 }
-#endif
 
+template <class Build>
 inline void polarMultipliers(const double* W, const double* logW, int32_t n, double* mult)
 {
     for (int32_t q = 0; q < n; ++q)
         mult[q] = (logW[q] * -2.0) / W[q];
-    squareRoots(mult, n);
+    squareRoots<Build>(mult, n);
 }
 
+template <class Build>
 inline void polarPairs(const double* U1, const double* U2, const double* mult, int32_t n, double* out)
 {
     for (int32_t q = 0; q < n; ++q) {
@@ -109,7 +143,7 @@ inline void polarPairs(const double* U1, const double* U2, const double* mult, i
     }
 }
 
-#ifndef EIF_OWN_SPIKE_MASKS
+template <class Build>
 inline bool spikeCandidates(const double* V, double vth, const int32_t* flagsNow, int32_t n, uint64_t* mask)
 {
     uint64_t any = 0;
@@ -124,9 +158,8 @@ inline bool spikeCandidates(const double* V, double vth, const int32_t* flagsNow
     }
     return any != 0;
 }
-#endif
 
-#ifndef EIF_OWN_FEEDBACK
+template <class Build>
 inline void extendAdditiveFeedback(uint32_t* h, int32_t from, int32_t to)
 {
     // The three newest words stay in registers: word k adds word k-31 to
@@ -145,14 +178,15 @@ inline void extendAdditiveFeedback(uint32_t* h, int32_t from, int32_t to)
     for (; k < to; ++k)
         h[k] = h[k - 31] + h[k - 3];
 }
-#endif
 
+template <class Build>
 inline void eifExponents(const double* V, int32_t n, double VT, double DeltaT, double* b)
 {
     for (int32_t j = 0; j < n; ++j)
         b[j] = (V[j] - VT) / DeltaT;
 }
 
+template <class Build>
 inline void membraneStep(const double* V, const double* Ie, const double* Ii, const double* e, const double* g,
                          int32_t n, const MembraneConstants& k, double* Vout)
 {
@@ -174,3 +208,30 @@ inline void membraneStep(const double* V, const double* Ie, const double* Ii, co
         Vout[j] = v > lowerBound ? v : lowerBound;
     }
 }
+
+// The table of the generic loops; a build's file replaces the entries it
+// writes itself.
+template <class Build>
+constexpr VectorPassTable genericPassTable()
+{
+    return VectorPassTable{
+        &decayCurrents<Build>,
+        &listFreeNeurons<Build>,
+        &runLength<Build>,
+        &keepWhereHeld<Build>,
+        &polarCandidates<Build>,
+        &keepAccepted<Build>,
+        &polarMultipliers<Build>,
+        &polarPairs<Build>,
+        &spikeCandidates<Build>,
+        &extendAdditiveFeedback<Build>,
+        &eifExponents<Build>,
+        &membraneStep<Build>,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+    };
+}
+
+}  // namespace generic_passes
