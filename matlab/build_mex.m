@@ -7,14 +7,16 @@ function build_mex()
 %   file in matlab/ of the toolkit) or two folders up (its copy in
 %   build/octave/ of a CMake build inside the toolkit's folder).
 %
-%   MATLAB: needs a C++17 compiler set up for mex (mex -setup C++). The
-%   plug-ins use the separate-complex API (-R2017b; -R2018a has no mxGetPi).
-%   With gcc, clang or MinGW the build adds -ffp-contract=off, so that no
-%   multiply and add are fused and results agree to the last bit on every
-%   machine; with Microsoft Visual C++ it asks for /fp:strict, which never
+%   The compiler flags are those of cmake/flags.txt, which every build of the
+%   toolkit reads: with gcc, clang or MinGW among them -ffp-contract=off, so
+%   that no multiply and add are fused and results agree to the last bit on
+%   every machine; with Microsoft Visual C++ /fp:strict, which never
 %   contracts them either.
 %
-%   GNU Octave: builds with mkoctfile --mex and the same flags.
+%   MATLAB: needs a C++17 compiler set up for mex (mex -setup C++). The
+%   plug-ins use the separate-complex API (-R2017b; -R2018a has no mxGetPi).
+%
+%   GNU Octave: builds with mkoctfile --mex.
 %
 %   ERRORS: build_mex:noSources when neither folder holds the sources.
 %
@@ -27,16 +29,17 @@ function build_mex()
   % gateway adds for itself (mex/<name>_*.cpp) and its core.
   shared = cellfun(@(f) fullfile(root, 'mex', f), {'args.cpp', 'options.cpp', 'call_checks.cpp'}, 'UniformOutput', false);
   [names, cores] = eif_plugins();
+  common = build_flags(root, 'all');
+  plugin = build_flags(root, 'plugin');
   for k = 1:numel(names)
     name = names{k};
     sources = [{fullfile(root, 'mex', [name '.cpp'])}, cpp_files(fullfile(root, 'mex'), [name '_*.cpp']), ...
                shared, cpp_files(fullfile(root, cores{k}), '*.cpp')];
     fprintf('building %s\n', name);
     if exist('OCTAVE_VERSION', 'builtin')
-      mex('-ffp-contract=off', '-std=c++17', '-O2', '-DNDEBUG', includes{:}, sources{:}, ...
-          '-o', fullfile(here, [name '.' mexext()]));
+      mex(common{:}, plugin{:}, includes{:}, sources{:}, '-o', fullfile(here, [name '.' mexext()]));
     else
-      mex('-R2017b', compiler_flags(), '-O', '-DNDEBUG', includes{:}, sources{:}, ...
+      mex('-R2017b', compiler_flags(root), '-O', plugin{:}, includes{:}, sources{:}, ...
           '-output', name, '-outdir', here);
     end
   end
@@ -58,11 +61,33 @@ function files = cpp_files(folder, pattern)
   files = cellfun(@(f) fullfile(folder, f), {listing.name}, 'UniformOutput', false);
 end
 
-function flag = compiler_flags()
+% MATLAB's mex takes the compiler's own flags as one setting of its variables.
+function flag = compiler_flags(root)
   compiler = mex.getCompilerConfigurations('C++', 'Selected');
   if ~isempty(compiler) && ~isempty(strfind(compiler(1).ShortName, 'MSVC'))
-    flag = 'COMPFLAGS=$COMPFLAGS /std:c++17 /fp:strict';
+    flag = ['COMPFLAGS=$COMPFLAGS ' strjoin(build_flags(root, 'msvc'), ' ')];
   else
-    flag = 'CXXFLAGS=$CXXFLAGS -ffp-contract=off -std=c++17';
+    flag = ['CXXFLAGS=$CXXFLAGS ' strjoin(build_flags(root, 'all'), ' ')];
+  end
+end
+
+% The flags that cmake/flags.txt gives the builds named (all, plugin or msvc),
+% in the file's order: one a line after the builds it belongs to.
+function flags = build_flags(root, builds)
+  file = fullfile(root, 'cmake', 'flags.txt');
+  lines = regexp(fileread(file), '[^\r\n]+', 'match');
+  flags = {};
+  for k = 1:numel(lines)
+    line = strtrim(lines{k});
+    if isempty(line) || line(1) == '#'
+      continue;
+    end
+    entry = regexp(line, '^(all|plugin|msvc)\s+([^\s#]+)$', 'tokens', 'once');
+    if isempty(entry)
+      error('build_mex:badFlags', '%s: not "<all|plugin|msvc> <flag>": %s', file, line);
+    end
+    if strcmp(entry{1}, builds)
+      flags{end + 1} = entry{2};
+    end
   end
 end

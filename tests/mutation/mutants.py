@@ -32,8 +32,6 @@ ROOT = Path(__file__).resolve().parents[2]
 # build: "sanitize" for the sanitizer build, "" for the plain one. scope: the
 # start of the function whose body holds the text (up to the first line "}"
 # after it), where the same text stands in more than one function.
-SERIAL_STEP = "bool runSteps("
-THREADED_STEP = "bool runStepsInParallel("
 MUTANTS = [
     ("threshold/grid.cpp", "((V - cell.E0) - D) * grid.invSigma2", "(V - (cell.E0 + D)) * grid.invSigma2",
      "drift: E0 and D summed first"),
@@ -136,22 +134,21 @@ MUTANTS = [
      "step: decay of Ie and Ii regrouped"),
     # The step on one thread and the same step on several: each has its own
     # copy of these.
-    ("network/network.cpp", "((gc * config.sigma_common) * sqrtDt) / populations.tau_m[0]",
-     "(gc * (config.sigma_common * sqrtDt)) / populations.tau_m[0]", "step: common increment regrouped", "",
-     SERIAL_STEP),
-    ("network/network.cpp", "((gc * config.sigma_common) * in.sqrtDt) / populations.tau_m[0]",
-     "(gc * (config.sigma_common * in.sqrtDt)) / populations.tau_m[0]", "threaded step: common increment regrouped",
-     "", THREADED_STEP),
-    ("network/network.cpp", "target[post] + (synapses.wval[k] / tau)", "target[post] + synapses.wval[k] * (1.0 / tau)",
+    ("network/serial_step.h", "((gc * config.sigma_common) * step.sqrtDt) / step.populations.tau_m[0]",
+     "(gc * (config.sigma_common * step.sqrtDt)) / step.populations.tau_m[0]", "step: common increment regrouped"),
+    ("network/threaded_step.h", "((gc * config.sigma_common) * step.sqrtDt) / step.populations.tau_m[0]",
+     "(gc * (config.sigma_common * step.sqrtDt)) / step.populations.tau_m[0]",
+     "threaded step: common increment regrouped"),
+    ("network/spike_pass.cpp", "target[post] + (synapses.wval[k] / tau)", "target[post] + synapses.wval[k] * (1.0 / tau)",
      "fan-out: reciprocal of taurise", "", "inline void fanOut("),
-    ("network/network.cpp", "target[post] + (synapses.wval[k] / tau)", "target[post] + synapses.wval[k] * (1.0 / tau)",
+    ("network/spike_pass.cpp", "target[post] + (synapses.wval[k] / tau)", "target[post] + synapses.wval[k] * (1.0 / tau)",
      "threaded step: fan-out with the reciprocal of taurise", "", "inline void fanOutWithin("),
-    ("network/network.cpp", "(static_cast<double>(state.count[m]) * 1000.0) / d",
+    ("network/network_run.cpp", "(static_cast<double>(state.count[m]) * 1000.0) / d",
      "static_cast<double>(state.count[m]) * (1000.0 / d)", "rates: 1000/d first"),
-    ("network/network.cpp", "const double t = static_cast<double>(i) * config.dt;",
+    ("network/serial_step.h", "const double t = static_cast<double>(i) * config.dt;",
      "const double t = static_cast<double>(i - 1) * config.dt + config.dt;", "step: time as a sum"),
-    ("network/network.cpp", "ps.t = static_cast<double>(i) * config.dt;",
-     "ps.t = static_cast<double>(i - 1) * config.dt + config.dt;", "threaded step: time as a sum"),
+    ("network/threaded_step.h", "ps.lists.t = static_cast<double>(i) * config.dt;",
+     "ps.lists.t = static_cast<double>(i - 1) * config.dt + config.dt;", "threaded step: time as a sum"),
     ("network/gaussian_source_impl.h", "(static_cast<double>(nextUniform(uniform)) / 2147483647.0) * 2 - 1.0",
      "(static_cast<double>(nextUniform(uniform)) * (1.0 / 2147483647.0)) * 2 - 1.0",
      "polar: reciprocal of the range"),
@@ -190,19 +187,16 @@ MUTANTS = [
     ("network/vector_passes.cpp", "wordsFrom<48 - 46>(old, older)", "wordsFrom<48 - 45>(old, older)",
      "words: a term of the folded recurrence (AVX-512)"),
     ("network/feedback_jump.cpp", "    c[28] += top;", "    c[27] += top;", "words: jump polynomial reduced wrongly"),
-    ("network/network.cpp", "jumpFeedback(feedbackJump(), ps.roundState, first, h);",
-     "jumpFeedback(feedbackJump(), ps.roundState, first + 1, h);", "threaded step: a thread's words jumped too far"),
+    ("network/threaded_deviates.cpp", "jumpFeedback(feedbackJump(), round.startState, first, h);",
+     "jumpFeedback(feedbackJump(), round.startState, first + 1, h);", "threaded step: a thread's words jumped too far"),
     # Threads that share a step's items: an item done twice.
     ("network/step_crew.cpp", "while (static_cast<int32_t>(phase - last) > 0) {", "while (last != phase) {",
      "threads: a late claim undoes a claim of the new phase"),
-    ("network/network.cpp", "static_cast<int32_t>((static_cast<int64_t>(slot) + delay) % L)",
+    ("network/spike_pass.cpp", "static_cast<int32_t>((static_cast<int64_t>(slot) + delay) % L)",
      "(slot + delay) % L", "due slot in 32 bits", "sanitize"),
-    ("network/network.cpp", "static_cast<double>(truncateToInt32(config.Tburn))",
-     "static_cast<double>(static_cast<int32_t>(config.Tburn))", "burn-in cut: bare cast", "sanitize", SERIAL_STEP),
-    ("network/network.cpp", "static_cast<double>(truncateToInt32(config.Tburn))",
-     "static_cast<double>(static_cast<int32_t>(config.Tburn))", "threaded step: burn-in cut as a bare cast",
-     "sanitize", THREADED_STEP),
-    ("network/network.cpp", "wrapSub32(truncateToInt32(config.T), truncateToInt32(config.Tburn))",
+    ("network/network_run.h", "static_cast<double>(truncateToInt32(config.Tburn))",
+     "static_cast<double>(static_cast<int32_t>(config.Tburn))", "burn-in cut: bare cast", "sanitize"),
+    ("network/network_run.cpp", "wrapSub32(truncateToInt32(config.T), truncateToInt32(config.Tburn))",
      "wrapSub32(truncateToInt32(config.T), static_cast<int32_t>(config.Tburn))", "rate window: bare cast of Tburn",
      "sanitize"),
 ]

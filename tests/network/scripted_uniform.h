@@ -1,8 +1,8 @@
 // A uniform stream for the simulator core's tests: a fixed list of integers
 // handed out in order and repeated from the start once used up, with a count
 // of every draw, so a test can say exactly which integers the generator
-// consumed. The core's templates are instantiated for it in the tests' own
-// build of the core (scripted_instances.h).
+// consumed. The core's templates are instantiated for it in
+// scripted_instances.cpp.
 #pragma once
 
 #include <cstdint>

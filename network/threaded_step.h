@@ -1,0 +1,135 @@
+// The time step on several threads, with the bits of the one-thread step for
+// any number of threads: every operation on a neuron is the same, and
+// everything whose order matters stays serial on the calling thread. A step
+// goes in these phases; in each parallel one the calling thread publishes
+// items of work (step_crew.h), every thread takes items until none is left,
+// and the calling thread goes on once all are done:
+//   A (items: groups of runs of neurons): the spikes the last spike pass
+//     delivered are added to the currents of the group's targets (a spike
+//     pass reads no current, so this is where the one-thread step's sums
+//     would stand too, in the same order), the currents decay and the free
+//     neurons are listed and counted;
+//   B (calling thread): the step's deviates are assigned in neuron order;
+//   B' (items: blocks of one polar attempt per pair still missing, a pair
+//     takes at least one attempt, so none is drawn too far): the attempts
+//     are formed and tested, and the accepted ones kept in order at the
+//     block's place. When the stream can jump ahead (rand()'s words drawn
+//     inline), each item makes the words of its blocks itself; else the
+//     calling thread draws them block after block and the items follow
+//     right behind. B' again while many pairs are missing;
+//   B'' (calling thread): the few pairs still missing are drawn and tested
+//     in order, as the one-thread step draws them; the common deviate and
+//     the cached one come from the accepted pairs;
+//   C (items: the groups of A): each run takes its deviates from the
+//     published pairs (log, sqrt and divisions done here, with the same
+//     operands), then exp and the update, and notes whom the spike pass has
+//     to visit in it;
+//   D (calling thread): the spike pass in neuron order, its fan-out left to
+//     the next step's phase A (or to the end of the run), over the runs that
+//     have work, the slot advance, the stop tests.
+// No thread but the calling one touches the stream or the host.
+#pragma once
+
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "gaussian_source.h"
+#include "network.h"
+#include "spike_pass.h"
+#include "step_shared.h"
+#include "threaded_deviates.h"
+#include "threaded_step_records.h"
+
+// The lists and scratch of a run of config.Ntot > 0 neurons on up to
+// `threads` threads (fewer when there are fewer runs); throws when the
+// memory cannot be had.
+void setUpParallelStep(const SimConfig& config, const NetworkState& state, int32_t threads, ParallelStep& ps);
+
+// Starts the helper threads, as many as can be had up to one per group
+// besides the calling thread (their share goes to the others).
+void startHelpers(const StepContext& step, ParallelStep& ps, std::vector<std::thread>& helpers);
+// Stops and joins them, and fans out the last spike pass's deliveries,
+// which the next step would have done.
+void endHelpers(const StepContext& step, ParallelStep& ps, std::vector<std::thread>& helpers);
+
+// The calling thread: a phase of `items` items of this kind, each with its
+// owner, done.
+void runPhase(const StepContext& step, ParallelStep& ps, ParallelStep::Phase kind, int32_t items);
+// Thread w takes items of `phase` until none is left.
+void takeItems(const StepContext& step, ParallelStep& ps, uint32_t phase, int32_t w);
+
+// Phase D: the spike pass over the candidates of every run.
+void spikePassOverRuns(const StepContext& step, ParallelStep& ps);
+
+// Phases B, B' and B'': the step's deviates, and the common one (returned).
+template <class Uniform>
+double drawStepDeviates(const StepContext& step, GaussianSource<Uniform>& source, ParallelStep& ps)
+{
+    AttemptRound& round = ps.round;
+    assignDeviates(source, ps.lists, ps.plan, round);
+    const int32_t groups = ps.lists.groups;
+    for (;;) {
+        planRound(round, ps.plan);
+        if (round.attempts == 0)
+            break;
+        const int64_t blocks = roundBlocks(round);
+        if (round.byJump) {
+            // A jump per item: a few per thread balance the load.
+            round.items = static_cast<int32_t>(blocks < 2 * groups ? blocks : 2 * groups);
+            const uint32_t* startState = uniformState(source.uniform);
+            for (int32_t j = 0; j < kFeedbackWords; ++j)
+                round.startState[j] = startState[j];
+            runPhase(step, ps, ParallelStep::Phase::testAttempts, round.items);
+            skipUniforms(source.uniform, 2 * round.attempts, round.endState);
+        } else {
+            // Items in order, so that they follow the words as they come.
+            round.items = static_cast<int32_t>(blocks < kMaxPhaseItems ? blocks : kMaxPhaseItems);
+            ps.kind = ParallelStep::Phase::testAttempts;
+            const uint32_t phase = publishPhase(ps.crew, round.items, false);
+            drawRoundWords(source, round);
+            takeItems(step, ps, phase, 0);
+            awaitItemsDone(ps.crew, round.items);
+        }
+        collectRound(round, ps.plan);
+    }
+    return finishDeviates(source, ps.plan, round, ps.scratch[0].step.polar);
+}
+
+// runSteps (serial_step.h) on config.threads threads (Ntot > 0). Returns
+// false when the host asked to stop, as runSteps; throws only before the
+// first step, when the memory cannot be had.
+template <class Uniform>
+bool runStepsInParallel(const StepContext& step, GaussianSource<Uniform>& source, SimRun& run, int32_t lastStep)
+{
+    const SimConfig& config = step.config;
+    ParallelStep ps;
+    setUpParallelStep(config, step.state, config.threads, ps);
+    ps.round.byJump = uniformJumps(source.uniform);
+    std::vector<std::thread> helpers;
+    startHelpers(step, ps, helpers);
+    for (int32_t i = run.stepsDone + 1;; ++i) {
+        if (stopRequested(config)) {
+            endHelpers(step, ps, helpers);
+            return false;
+        }
+        ps.lists.t = static_cast<double>(i) * config.dt;
+        runPhase(step, ps, ParallelStep::Phase::listFree, ps.lists.groups);
+        ps.lists.deliveries.count = 0;
+        const double gc = drawStepDeviates(step, source, ps);
+        ps.lists.c = ((gc * config.sigma_common) * step.sqrtDt) / step.populations.tau_m[0];
+        runPhase(step, ps, ParallelStep::Phase::update, ps.lists.groups);
+        spikePassOverRuns(step, ps);
+        advanceSlot(run.ring);
+        run.stepsDone = i;
+        if (step.record.ns >= config.maxns || i == config.Nt) {
+            run.over = true;
+            endHelpers(step, ps, helpers);
+            return true;
+        }
+        if (i == lastStep) {
+            endHelpers(step, ps, helpers);
+            return true;
+        }
+    }
+}
