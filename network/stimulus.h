@@ -48,6 +48,15 @@ struct StimulusTable {
     WaveformTable waveforms;          // kind waveforms
 };
 
+// What the steps of a run need to feed a stimulus: the step's populations
+// read muStep as their mu_vec, and each step fills it first.
+struct StepInputs {
+    const StimulusTable* stimulus = nullptr;  // null: none, mu_vec stays as given
+    const double* mu = nullptr;               // the populations' own mu_vec
+    double* muStep = nullptr;                 // Npop entries
+    int32_t Npop = 0;
+};
+
 // The waveforms' u of population p at time t.
 double waveformInput(const WaveformTable& waveforms, int32_t p, double t);
 
@@ -55,3 +64,10 @@ double waveformInput(const WaveformTable& waveforms, int32_t p, double t);
 // for a stimulus of kind samples or waveforms.
 void stepInputs(const StimulusTable& stimulus, const double* mu, int32_t Npop, int32_t i, double t,
                 double* muStep);
+
+// muStep for step i at time t, when the run has a stimulus.
+inline void feedStepInputs(const StepInputs& in, int32_t i, double t)
+{
+    if (in.stimulus != nullptr)
+        stepInputs(*in.stimulus, in.mu, in.Npop, i, t, in.muStep);
+}

@@ -3,6 +3,8 @@
 
 #include <limits>
 
+#include "network_records.h"
+
 namespace {
 
 // Column of step i, or -1 when i is no sample's step.
@@ -36,7 +38,7 @@ int32_t traceSamples(int32_t Nt, int32_t every)
     return Nt / every;
 }
 
-void clearTraces(TraceRecord& r, double dt)
+void clearTraces(const TraceRecord& r, double dt)
 {
     if (!recordsTraces(r))
         return;
@@ -50,7 +52,7 @@ void clearTraces(TraceRecord& r, double dt)
     }
 }
 
-void noteTraceCurrents(TraceRecord& r, const NetworkState& state, int32_t i)
+void noteTraceCurrentsOfStep(const TraceRecord& r, const NetworkState& state, int32_t i)
 {
     const int64_t column = sampleColumn(r, i);
     if (column < 0 || r.Ie == nullptr)
@@ -59,7 +61,7 @@ void noteTraceCurrents(TraceRecord& r, const NetworkState& state, int32_t i)
     copyOf(state.Ii, r, column, r.Ii);
 }
 
-void noteTraceVoltages(TraceRecord& r, const NetworkState& state, int32_t i)
+void noteTraceVoltagesOfStep(const TraceRecord& r, const NetworkState& state, int32_t i)
 {
     const int64_t column = sampleColumn(r, i);
     if (column >= 0)

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "network.h"
+struct NetworkState;
 
 struct TraceRecord {
     const int32_t* neurons = nullptr;  // count 0-based ids, each in 0 .. Ntot-1; repeats allowed
@@ -34,10 +34,20 @@ inline bool recordsTraces(const TraceRecord& r)
 }
 
 // Times of every sample; NaN in every value.
-void clearTraces(TraceRecord& record, double dt);
+void clearTraces(const TraceRecord& record, double dt);
 
 // The currents of step i, when it is a sample's.
-void noteTraceCurrents(TraceRecord& record, const NetworkState& state, int32_t i);
+void noteTraceCurrentsOfStep(const TraceRecord& record, const NetworkState& state, int32_t i);
+inline void noteTraceCurrents(const TraceRecord& record, const NetworkState& state, int32_t i)
+{
+    if (record.every > 0)
+        noteTraceCurrentsOfStep(record, state, i);
+}
 
 // The potentials as step i leaves them, when it is a sample's.
-void noteTraceVoltages(TraceRecord& record, const NetworkState& state, int32_t i);
+void noteTraceVoltagesOfStep(const TraceRecord& record, const NetworkState& state, int32_t i);
+inline void noteTraceVoltages(const TraceRecord& record, const NetworkState& state, int32_t i)
+{
+    if (record.every > 0)
+        noteTraceVoltagesOfStep(record, state, i);
+}

@@ -285,7 +285,8 @@ void printStimulusTables()
     printOutcome("kWaveRun", wave);
     printTraces("kWaveRun", waveTraces, wave);
     std::printf("const int kWaveRunNextRand = %d;\n", rand());
-    std::printf("// Run 2: samples, %d steps.\n", kSampledSteps);
+    std::printf("// Run 2: samples, in steps 1 .. kSampleRunSteps.\n");
+    std::printf("const int kSampleRunSteps = %d;\n", kSampledSteps);
     restartNoise();
     const TraceSpec sampleTraces{{5}, 10, false};
     const Outcome sampled = run(kSampledSteps, samples, sampleTraces);
