@@ -1,18 +1,22 @@
-// Per-CPU builds of a core's vector loops and the run-time choice between
-// them, shared by both cores.
+// The per-CPU builds of the cores' vector loops and the one choice between them.
 //
-// A core compiles its loops several times in one source file, once per
-// vector unit of x86-64 processors (AVX-512, AVX2, and the baseline every
-// x86-64 has), each build in its own namespace under `#pragma GCC target`,
-// and calls the one the processor runs. So a plug-in built on one machine
-// runs on any x86-64; other compilers and processors get the baseline build
-// alone. Every lane does the same IEEE operations as the scalar code (add,
-// subtract, multiply, divide and square root are correctly rounded in vector
-// lanes too, and nothing is contracted), so every build gives the same bits.
+// A core writes its loops once, as templates in a header, and builds them
+// in one source file per vector unit of x86-64 processors (AVX-512, AVX2
+// with FMA, and the baseline every x86-64 has): each such file names its
+// unit in a `#pragma GCC target` before it includes the templates, writes
+// whatever it does better with that unit's own instructions as ordinary
+// functions, and exports one table of function pointers. The core chooses
+// the table of the best build the processor runs once, and calls through
+// it. So a plug-in built on one machine runs on any x86-64; other
+// compilers and processors get the baseline build alone. Every lane does
+// the same IEEE operations as the scalar code (add, subtract, multiply,
+// divide and square root are correctly rounded in vector lanes too, and
+// nothing is contracted), so every build gives the same bits.
 //
-// Everything here has internal linkage and the builds live in their file's
-// anonymous namespace: a plug-in exports none of it, so two plug-ins loaded
-// into one host never bind each other's copies, whatever the linker flags.
+// The templates are instantiated for a tag type of the build file's
+// anonymous namespace, so each instantiation has internal linkage: code
+// compiled for one unit can never stand in for another's, neither inside a
+// plug-in nor between two plug-ins loaded into one host.
 #pragma once
 
 #include <cstdint>
@@ -34,10 +38,11 @@ inline bool vectorBuildRuns(VectorBuild build)
     case VectorBuild::baseline:
         return true;
     case VectorBuild::avx2:
-        return __builtin_cpu_supports("avx2");
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     case VectorBuild::avx512:
         return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw");
+               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("fma");
     }
     return false;
 #else
@@ -70,20 +75,25 @@ inline const char* vectorBuildName(VectorBuild build)
 
 }  // namespace
 
-// `return build::call` for the build `active` names, where the builds are the
-// namespaces avx512, avx2 and baseline (baseline alone without x86 builds).
-#ifdef EIF_X86_BUILDS
-#define EIF_VECTOR_DISPATCH(active, call) \
-    switch (active) {                     \
-    case VectorBuild::avx512:             \
-        return avx512::call;              \
-    case VectorBuild::avx2:               \
-        return avx2::call;                \
-    case VectorBuild::baseline:           \
-        break;                            \
-    }                                     \
-    return baseline::call
-#else
-#define EIF_VECTOR_DISPATCH(active, call) return baseline::call
-#endif
+// A core's tables, one per build; a build the compiler cannot make has none
+// (nullptr), and the processor never runs it then.
+template <class Table>
+struct BuildTables {
+    const Table* baseline;
+    const Table* avx2;
+    const Table* avx512;
+};
 
+template <class Table>
+const Table* tableOf(const BuildTables<Table>& tables, VectorBuild build)
+{
+    switch (build) {
+    case VectorBuild::avx512:
+        return tables.avx512;
+    case VectorBuild::avx2:
+        return tables.avx2;
+    case VectorBuild::baseline:
+        break;
+    }
+    return tables.baseline;
+}

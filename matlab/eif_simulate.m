@@ -5,11 +5,11 @@ function [rates, times, ids, built] = eif_simulate(net, T, varargin)
 %
 %   Builds a random synapse table with eif_synapses_random (p0 and J of
 %   the description, no autapses), converts the delays to steps, makes the
-%   29 inputs of eif_network and calls it once. The raw call stays the
-%   reference: [rates, times, ids] = eif_network(built.inputs{:}) is the
-%   same call (without a seed the noise generator runs on from call to
-%   call, so a second call draws other noise; with 'Seed', s it is
-%   eif_network(built.inputs{:}, 'Seed', s)).
+%   29 inputs of eif_network and calls it once. Times in ms, voltages in
+%   mV, weights in mV ms, rates in Hz. The raw call stays the reference:
+%   [rates, times, ids] = eif_network(built.inputs{:}, built.options{:})
+%   is the same call (without a seed the noise generator runs on from call
+%   to call, so a second call draws other noise).
 %
 %   Inputs:
 %    net   network description (struct, see eif_check_network).
@@ -20,16 +20,32 @@ function [rates, times, ids, built] = eif_simulate(net, T, varargin)
 %    'maxns'     capacity of the spike record (default: room for a mean
 %                rate of 100 Hz over T, sum(N)*T/10; 16 bytes a spike).
 %                When it fills, eif_network warns and stops.
-%    'Seed'      seed of eif_network's noise, a whole number 0 .. 2^32-1,
-%                passed on as eif_network's 'Seed' option: the same seed
-%                gives the same run in any process. Without it the noise
-%                runs on from the C library's shared rand() (help
-%                eif_network). The synapse table comes from the host's rand:
-%                seed it with rand('seed', s) (Octave) or rng(s) (MATLAB),
-%                or reuse one.
+%    'Seed'      a whole number 0 .. 2^32-1 that makes the whole run
+%                repeatable: the same seed gives the same synapse table and
+%                the same noise, bit for bit, in any process and in any
+%                order of calls. The table is drawn from a stream of its
+%                own for the seed, eif_synapses_random(..., 'Seed', s)
+%                (help eif_rand_stream), which leaves the host's rand as it
+%                was; the noise is eif_network's 'Seed', s. Without it the
+%                table comes from the host's rand as it stands (seed it with
+%                rand('seed', s) in Octave or rng(s) in MATLAB, or reuse
+%                one) and the noise runs on from the C library's shared
+%                rand() (help eif_network).
 %    'Synapses'  a table to reuse instead of drawing one: a struct with
 %                fields wind, wpost, wval, pinds, such as built.synapses of
 %                an earlier call for the same populations.
+%    'Progress'  passed on to eif_network (true: a line every few seconds
+%                on a long run).
+%    'Threads'   passed on to eif_network (threads for the time steps; the
+%                results are the same bits for every number).
+%   eif_network checks the values of Progress and Threads.
+%
+%   Before it draws anything, it estimates the memory of the whole call
+%   from above (drawing the table, about 76 bytes per expected synapse;
+%   the table; eif_network's spike record, 32 bytes per entry of maxns;
+%   its per-neuron state, delay ring and int32 copies) and refuses a call
+%   beyond this machine's memory with eif_simulate:outOfMemory, naming
+%   each part and its bytes.
 %
 %   The 29 inputs it makes (positions counted from 1, as in help
 %   eif_network; d from eif_check_network):
@@ -50,7 +66,9 @@ function [rates, times, ids, built] = eif_simulate(net, T, varargin)
 %           output 2 without the unused (zero) entries of the record.
 %    ids    1 x n neuron of each recorded spike, counted from 0.
 %    built  struct: synapses (wind, wpost, wval, pinds), inputs (1 x 29
-%           cell, the inputs of the call), pinds (1 x (Npop+1) doubles).
+%           cell, the inputs of the call), options (the options passed on
+%           to eif_network: Seed, Progress, Threads as given), pinds
+%           (1 x (Npop+1) doubles).
 %
 %   Errors, besides those of eif_check_network, eif_synapses_random and
 %   eif_network:
@@ -59,16 +77,17 @@ function [rates, times, ids, built] = eif_simulate(net, T, varargin)
 %                                  T not a whole number of steps.
 %    eif_simulate:unknownOption    an option name that is not listed above.
 %    eif_simulate:missingValue     an option name without a value.
-%    eif_simulate:badOption        maxns or Seed not a whole number >= 0, or
-%                                  Synapses not a table for these populations.
+%    eif_simulate:badOption        maxns or Seed not a whole number >= 0 (Seed
+%                                  at most 2^32-1), or Synapses not a table
+%                                  for these populations.
+%    eif_simulate:outOfMemory      the estimate above exceeds the machine.
 %
 %   Example (2 s of the network of help eif_check_network):
 %     net = struct('N', [1600 400], 'tau_m', 10, 'EL', -65, 'vth', -30, ...
 %         'vre', -65, 'tauref', 2, 'DeltaT', 2, 'VT', -50, 'mu', [13 12], ...
 %         'sigma', 22, 'taurise', [1 2], 'p0', 0.05, ...
 %         'J', [1.5 -4; 3 -4]);
-%     rand('seed', 1);
-%     [rates, times, ids, built] = eif_simulate(net, 2000, 'Tburn', 200);
+%     [rates, times, ids, built] = eif_simulate(net, 2000, 'Tburn', 200, 'Seed', 1);
 %     p = built.pinds;
 %     [mean(rates(p(1)+1:p(2))), mean(rates(p(2)+1:p(3)))]   % Hz
 %     eif_mean_field(net)                                     % theory
@@ -93,8 +112,14 @@ function [rates, times, ids, built] = eif_simulate(net, T, varargin)
     opts.maxns = min(double(intmax('int32')), ceil(d.Ntot * T / 10));
   end
 
+  refuseWhatCannotFit(net, d, opts);
+
   if isempty(opts.synapses)
-    [wind, wpost, wval, pinds] = eif_synapses_random(net.N, net.p0, net.J);
+    table_seed = {};
+    if ~isempty(opts.seed)
+      table_seed = {'Seed', opts.seed};
+    end
+    [wind, wpost, wval, pinds] = eif_synapses_random(net.N, net.p0, net.J, false, table_seed{:});
     built.synapses = struct('wind', wind, 'wpost', wpost, 'wval', wval, 'pinds', pinds);
   else
     built.synapses = opts.synapses;
@@ -109,18 +134,15 @@ function [rates, times, ids, built] = eif_simulate(net, T, varargin)
                   s.wind, s.wpost, s.wval, s.pinds, 0, net.mu, net.sigma, net.DeltaT, net.VT, ...
                   d.delaySteps, max(d.delaySteps), net.sigma_common, opts.maxns};
   built.pinds = d.pinds;
-  seed = {};
-  if ~isempty(opts.seed)
-    seed = {'Seed', opts.seed};
-  end
-  [rates, times, ids] = eif_network(built.inputs{:}, seed{:});
+  built.options = opts.passed;
+  [rates, times, ids] = eif_network(built.inputs{:}, built.options{:});
   n = nnz(times);                    % every delivery happens at t >= dt > 0
   times = times(1:n);
   ids = ids(1:n);
 end
 
 function opts = options(args, d)
-  opts = struct('Tburn', 0, 'maxns', [], 'seed', [], 'synapses', []);
+  opts = struct('Tburn', 0, 'maxns', [], 'seed', [], 'synapses', [], 'passed', {{}});
   if mod(numel(args), 2) ~= 0
     error('eif_simulate:missingValue', 'Option %s has no value.', describe(args{end}));
   end
@@ -140,13 +162,43 @@ function opts = options(args, d)
         opts.maxns = wholeNumber(value, 'maxns');
       case 'seed'
         opts.seed = wholeNumber(value, 'Seed');
+        if opts.seed > 4294967295
+          error('eif_simulate:badOption', 'Seed must be a whole number in 0 .. 4294967295.');
+        end
+        opts.passed = [opts.passed, {'Seed', opts.seed}];
       case 'synapses'
         opts.synapses = synapseTable(value, d);
+      case 'progress'
+        opts.passed = [opts.passed, {'Progress', value}];
+      case 'threads'
+        opts.passed = [opts.passed, {'Threads', value}];
       otherwise
+        % Callers may match this text: its list stays the first four
+        % options; help eif_simulate names them all.
         error('eif_simulate:unknownOption', ...
               'Unknown option %s (Tburn, maxns, Seed, Synapses).', describe(name));
     end
   end
+end
+
+% From above: the drawing's scratch and the table it leaves (none when a
+% table is reused), and what eif_network holds at its peak.
+function refuseWhatCannotFit(net, d, opts)
+  if isempty(opts.synapses)
+    pairs = net.N(:) * net.N(:)' - diag(net.N);
+    synapses = sum(sum(pairs .* net.p0));
+    entries = synapses + d.Ntot;
+  else
+    synapses = 0;
+    entries = numel(opts.synapses.wval);
+  end
+  flags = (max(d.delaySteps) + 1) * d.Ntot;
+  eif_check_memory('eif_simulate', ...
+                   {sprintf('drawing the %.0f synapses expected', synapses), ...
+                    sprintf('the synapse table of %.0f entries and its int32 copies', entries), ...
+                    sprintf('the spike record of maxns = %.0f entries (times and ids)', opts.maxns), ...
+                    sprintf('the rates, state and delay ring of %d neurons', d.Ntot)}, ...
+                   [64 * synapses, 16 * entries + 4 * d.Ntot, 32 * opts.maxns, 56 * d.Ntot + 4 * flags]);
 end
 
 function x = wholeNumber(value, name)

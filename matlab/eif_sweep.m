@@ -25,6 +25,9 @@ function out = eif_sweep(args, seeds, varargin)
 %               parameter table: one seed per row, or a single seed for every
 %               row (then the rows differ in their parameters only, not in
 %               their noise). Seed 0 gives the same noise as seed 1.
+%               Two runs of the same noise, a seed given twice or seeds
+%               0 and 1 together, give the warning eif_sweep:suspectInput
+%               (the sweep goes on).
 %   Options (name-value pairs, names in any case):
 %    'Inputs'   positions of the inputs that the table sets, counted from 1
 %               as in the help of eif_network (22 is mu_vec, 28 sigma_common).
@@ -49,8 +52,13 @@ function out = eif_sweep(args, seeds, varargin)
 %   'Seed', out.seeds(k)) gives row k again, in any process.
 %
 %   ERRORS: eif_sweep:badArgs, eif_sweep:badSeeds, eif_sweep:badTable,
-%   eif_sweep:badOption, eif_sweep:modeUnavailable; any error of
-%   eif_network ends the sweep with that error.
+%   eif_sweep:badOption, eif_sweep:modeUnavailable; warning
+%   eif_sweep:suspectInput (seeds above). An error of a run
+%   ends the sweep, in every mode, with that error's identifier and its
+%   message followed by the run that failed: "... (trial k of n, seed s)";
+%   of several runs that fail, the first in the order of the seeds. The
+%   serial mode stops at the first failure; the parallel modes end the runs
+%   they started.
 %
 %   EXAMPLE: 8 trials of 100 uncoupled neurons, one seed each.
 %     Ntot = 100; dt = 0.1; T = 2000; Nt = round(T/dt);
@@ -65,7 +73,9 @@ function out = eif_sweep(args, seeds, varargin)
   [positions, table, workers, mode] = read_options(varargin);
   check_args(args);
   rows = size(table, 1);
+  given = seeds;
   seeds = check_seeds(seeds, rows);
+  warn_about_seeds(given);
   n = numel(seeds);
 
   % One job per run: its inputs, then its seed (a later 'Seed' wins).
@@ -86,6 +96,7 @@ function out = eif_sweep(args, seeds, varargin)
   rates = cell(n, 1);
   times = cell(n, 1);
   ids = cell(n, 1);
+  failures = cell(n, 1);
   switch mode
     case 'pararrayfun'
       if isempty(workers)
@@ -94,20 +105,37 @@ function out = eif_sweep(args, seeds, varargin)
       % A handle to a function in its own file: workers of the parallel
       % package cannot call this file's subfunctions.
       if n > 0
-        [rates, times, ids] = pararrayfun(max(1, min(workers, n)), @eif_sweep_run, jobs, ...
-                                          'UniformOutput', false, 'VerboseLevel', 0);
+        [rates, times, ids, failures] = pararrayfun(max(1, min(workers, n)), @eif_sweep_run, jobs, ...
+                                                    'UniformOutput', false, 'VerboseLevel', 0);
       end
     case 'parfor'
       parfor k = 1:n
-        [rates{k}, times{k}, ids{k}] = eif_sweep_run(jobs(k));
+        [rates{k}, times{k}, ids{k}, failures{k}] = eif_sweep_run(jobs(k));
       end
     otherwise
       for k = 1:n
-        [rates{k}, times{k}, ids{k}] = eif_sweep_run(jobs(k));
+        [rates{k}, times{k}, ids{k}, failures{k}] = eif_sweep_run(jobs(k));
+        if ~isempty(failures{k})
+          break;
+        end
       end
   end
+  end_with_first_failure(failures, seeds);
   out = struct('seeds', seeds(:), 'rates', {gather(rates)}, 'times', {gather(times)}, ...
                'ids', {gather(ids)}, 'mode', mode);
+end
+
+% The error of the first run that failed, with the run named after it; the
+% same in every mode.
+function end_with_first_failure(failures, seeds)
+  for k = 1:numel(failures)
+    f = failures{k};
+    if ~isempty(f)
+      error(struct('message', sprintf('%s (trial %d of %d, seed %d)', f.message, k, numel(seeds), ...
+                                      seeds(k)), ...
+                   'identifier', f.identifier));
+    end
+  end
 end
 
 function [positions, table, workers, mode] = read_options(options)
@@ -174,6 +202,30 @@ function seeds = check_seeds(seeds, rows)
     elseif numel(seeds) ~= rows
       error('eif_sweep:badSeeds', 'give one seed, or one seed per row of Values (%d)', rows);
     end
+  end
+end
+
+% Seeds that make two runs draw the same noise: a seed given twice, and
+% seeds 0 and 1 together (the C library takes 0 as 1). A single seed for
+% every row of a table does that on purpose, and is not looked at.
+function warn_about_seeds(seeds)
+  seeds = double(seeds(:));
+  if numel(seeds) < 2
+    return;
+  end
+  findings = {};
+  sorted = sort(seeds);
+  repeated = unique(sorted([diff(sorted) == 0; false]));
+  for s = repeated'
+    findings{end + 1} = sprintf('seed %d is given %d times, so those runs draw the same noise', ...
+                                s, nnz(seeds == s));
+  end
+  if any(seeds == 0) && any(seeds == 1)
+    findings{end + 1} = 'seeds 0 and 1 are both given, and seed 0 gives the run of seed 1';
+  end
+  if ~isempty(findings)
+    warning('eif_sweep:suspectInput', 'these seeds make runs that are not independent: %s', ...
+            strjoin(findings, '; '));
   end
 end
 

@@ -1,7 +1,8 @@
-function [wind, wpost, wval, pinds] = eif_synapses_random(Ncells, p0, J, autapses)
-%EIF_SYNAPSES_RANDOM  Random synapse table of eif_network from populations.
+function [wind, wpost, wval, pinds] = eif_synapses_random(Ncells, p0, J, varargin)
+%EIF_SYNAPSES_RANDOM  Random synapse table of eif_network from populations (weights in mV ms).
 %   [wind, wpost, wval, pinds] = eif_synapses_random(Ncells, p0, J)
 %   [wind, wpost, wval, pinds] = eif_synapses_random(Ncells, p0, J, autapses)
+%   [...] = eif_synapses_random(Ncells, p0, J, [autapses,] 'Seed', s)
 %
 %   Ncells  Npop-vector of population sizes (non-negative integers). The
 %           neurons are numbered population by population: population 1
@@ -11,13 +12,18 @@ function [wind, wpost, wval, pinds] = eif_synapses_random(Ncells, p0, J, autapse
 %           probability that a given neuron of presynaptic population j
 %           makes a synapse onto a given neuron of postsynaptic population i.
 %           Every ordered pair is drawn on its own (Bernoulli), values in
-%           [0, 1].
-%   J       Npop x Npop weights: every synapse from population j onto
+%           [0, 1]. A single value serves every pair (as in
+%           eif_check_network).
+%   J       Npop x Npop weights (or a single value for every pair): every synapse from population j onto
 %           population i has weight J(i,j). Give inhibitory populations
 %           negative weights. (Row = target, column = source, as in
 %           W(i,j) of eif_synapses_from_weights.)
 %   autapses  optional logical, default false: whether a neuron may make a
 %           synapse onto itself.
+%   'Seed', s  optional, a whole number in 0 .. 2^32-1: the draws come from
+%           a stream of their own for s (eif_rand_stream), so the same s
+%           gives the same table in any process, and the host's rand is
+%           left exactly as it was.
 %
 %   Outputs, ready to pass to eif_network (its inputs 17, 18, 19 and 20,
 %   counted from 1):
@@ -33,18 +39,28 @@ function [wind, wpost, wval, pinds] = eif_synapses_random(Ncells, p0, J, autapse
 %   (it delivers wind(m+1) .. wind(m+2)-2, counted from 0), so each drawn
 %   synapse is delivered exactly once.
 %
-%   The draws use the host's own generator, rand, so the table is
-%   repeatable: set rand('seed', s) / rand('state', s) in Octave, or rng(s)
-%   in MATLAB, before the call. This generator is separate from the one
-%   eif_network uses for its noise. The work grows with the number of
+%   Without 'Seed' the draws use the host's own generator, rand, as it
+%   stands, so the table is repeatable when you set rand('seed', s) /
+%   rand('state', s) in Octave, or rng(s) in MATLAB, before the call. Either
+%   way this generator is separate from the one eif_network uses for its
+%   noise. The work grows with the number of
 %   synapses, not with Ntot^2: for each block of populations the gaps
 %   between successive synapses are drawn from the geometric distribution,
 %   one uniform number per synapse (plus a few).
 %
+%   Before it draws, the builder refuses a table that cannot fit: beyond
+%   32-bit indices even if the draws came out 6 standard deviations below
+%   the mean number of synapses (a table that ends up beyond them after
+%   the draws is refused then), or one whose drawing needs more than the
+%   machine's memory, about 76 bytes per synapse (eif_check_memory: 48 for
+%   the drawn synapses, 16 for sorting them by neuron, 12 for the table).
+%
 %   Errors (identifier eif_synapses_random:<reason>): notEnoughInputs,
 %   badSize (p0 or J not Npop x Npop), badInput (sizes not non-negative
-%   integers, probabilities outside [0, 1] or NaN, non-real weights, or a
-%   table beyond 32-bit indices).
+%   integers, probabilities outside [0, 1] or NaN, non-real weights, a
+%   table beyond 32-bit indices, a bad autapses, or an option that is not
+%   'Seed' with a whole number in 0 .. 2^32-1), outOfMemory (the
+%   message names each part and its bytes).
 %
 %   Example (an E/I network; weights in mV ms, see help eif_network):
 %     rand('seed', 1);
@@ -58,9 +74,7 @@ function [wind, wpost, wval, pinds] = eif_synapses_random(Ncells, p0, J, autapse
   if nargin < 3
     error('eif_synapses_random:notEnoughInputs', 'Not enough input arguments.');
   end
-  if nargin < 4
-    autapses = false;
-  end
+  [autapses, seed] = readOptions(varargin);
   Ncells = checkSizes(Ncells);
   Npop = numel(Ncells);
   p0 = checkMatrix(p0, Npop, 'p0');
@@ -73,6 +87,10 @@ function [wind, wpost, wval, pinds] = eif_synapses_random(Ncells, p0, J, autapse
   Ntot = first(end);
   if Ntot + 1 > double(intmax('int32'))
     error('eif_synapses_random:badInput', 'Ntot is beyond 32-bit indices.');
+  end
+  refuseWhatCannotFit(Ncells, p0, autapses);
+  if ~isempty(seed)
+    restore = eif_rand_stream(seed); %#ok<NASGU> puts the host's rand back at the end
   end
 
   pre = cell(Npop, Npop);
@@ -121,6 +139,56 @@ function [wind, wpost, wval, pinds] = eif_synapses_random(Ncells, p0, J, autapse
   pinds = int32(first);
 end
 
+function [autapses, seed] = readOptions(args)
+  autapses = false;
+  seed = [];
+  if ~isempty(args) && ~ischar(args{1})
+    autapses = args{1};
+    args = args(2:end);
+    if ~((islogical(autapses) || isnumeric(autapses)) && isscalar(autapses) && isreal(autapses))
+      error('eif_synapses_random:badInput', 'autapses must be true or false.');
+    end
+    autapses = logical(autapses);
+  end
+  for k = 1:2:numel(args)
+    if ~(ischar(args{k}) && strcmpi(args{k}, 'Seed') && k < numel(args))
+      error('eif_synapses_random:badInput', ...
+            'After autapses the one option is ''Seed'' with its value (option %d).', (k + 1) / 2);
+    end
+    s = args{k + 1};
+    if ~(isnumeric(s) && isreal(s) && isscalar(s) && s >= 0 && s <= 4294967295 && s == fix(s))
+      error('eif_synapses_random:badInput', 'Seed must be a whole number in 0 .. 4294967295.');
+    end
+    seed = double(s);
+  end
+end
+
+% The mean number of synapses and its variance, without drawing.
+function [mean_count, variance] = synapseCount(Ncells, p0, autapses)
+  pairs = Ncells * Ncells';
+  if ~autapses
+    pairs = pairs - diag(Ncells);
+  end
+  mean_count = sum(sum(pairs .* p0));
+  variance = sum(sum(pairs .* p0 .* (1 - p0)));
+end
+
+function refuseWhatCannotFit(Ncells, p0, autapses)
+  [mean_count, variance] = synapseCount(Ncells, p0, autapses);
+  fewest = max(0, mean_count - 6 * sqrt(variance));
+  Ntot = sum(Ncells);
+  if fewest + Ntot > double(intmax('int32'))
+    error('eif_synapses_random:badInput', ...
+          ['The table would have about %.0f entries (%.0f synapses expected and one padding entry ' ...
+           'per neuron), more than 32-bit indices can address (2147483647).'], mean_count + Ntot, mean_count);
+  end
+  eif_check_memory('eif_synapses_random', ...
+                   {sprintf('the %.0f synapses expected while drawn and gathered (source, target, weight)', mean_count), ...
+                    'their sort by neuron (key and order)', ...
+                    sprintf('the table of %.0f entries (wpost int32, wval double)', mean_count + Ntot)}, ...
+                   [48 * mean_count, 16 * mean_count, 12 * (mean_count + Ntot)]);
+end
+
 function Ncells = checkSizes(Ncells)
   if ~isnumeric(Ncells) || ~isreal(Ncells) || ~isvector(Ncells)
     error('eif_synapses_random:badInput', 'Ncells must be a vector of population sizes.');
@@ -137,6 +205,9 @@ function M = checkMatrix(M, Npop, name)
   end
   if ~isreal(M)
     error('eif_synapses_random:badInput', '%s must be real.', name);
+  end
+  if isscalar(M)
+    M = repmat(M, Npop, Npop);
   end
   if size(M, 1) ~= Npop || size(M, 2) ~= Npop
     error('eif_synapses_random:badSize', '%s should be NpopxNpop (%dx%d), not %dx%d.', ...

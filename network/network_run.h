@@ -31,9 +31,7 @@ SimStatus continueNetworkRun(const SimConfig& config, const PopulationTable& pop
                            static_cast<double>(truncateToInt32(config.Tburn)),
                            stepInputsOf(config, populations, work),
                            result.traces};
-    // Each piece holds the stream (rand()'s state, for the plug-in's source)
-    // only while it runs: between pieces the host may draw itself.
-    beginUniformSession(source.uniform);
+    beginDeviateSession(source);
     bool completed = false;
     bool inParallel = config.threads > 1 && config.Ntot > 0;
     if (inParallel) {
@@ -45,7 +43,7 @@ SimStatus continueNetworkRun(const SimConfig& config, const PopulationTable& pop
     }
     if (!inParallel)
         completed = runSteps(step, source, run, lastStep);
-    endUniformSession(source.uniform);
+    endDeviateSession(source);
     return completed ? SimStatus::ok : SimStatus::interrupted;
 }
 

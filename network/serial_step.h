@@ -7,11 +7,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "deviate_block.h"
-#include "gaussian_source.h"
 #include "int32_arith.h"
 #include "membrane_update.h"
 #include "network.h"
+#include "rng/deviate_source.h"
 #include "spike_pass.h"
 #include "step_shared.h"
 

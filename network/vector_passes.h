@@ -1,12 +1,7 @@
-// The straight loops of the batched time step, built several times for the
-// vector units of x86-64 processors (AVX-512, AVX2 and the baseline every
-// x86-64 has) and chosen at run time, so that a plug-in built on one machine
-// runs on any x86-64. Compilers or processors without those builds get one
-// plain build.
-//
-// Every lane does the same IEEE operations, in the same order, as the scalar
-// code would: add, subtract, multiply, divide and square root are correctly
-// rounded in vector lanes too, and nothing is contracted or reassociated. So
+// The straight loops of the batched time step, built once per vector unit
+// of x86-64 processors (vector_passes_*.cpp, see vector_builds.h) and
+// called through the table of the build chosen at run time. Every lane does
+// the same IEEE operations, in the same order, as the scalar code would, so
 // every build gives the same bits; only the speed differs.
 #pragma once
 
@@ -75,6 +70,11 @@ bool spikeCandidates(const double* V, double vth, const int32_t* flagsNow, int32
 // from >= kFeedbackHistory.
 constexpr int32_t kFeedbackHistory = 48;
 void extendAdditiveFeedback(uint32_t* h, int32_t from, int32_t to);
+
+// out[j] = exp(x[j]) and out[j] = log(x[j]) with the bits of the C
+// library's own exp and log (exp_log_lanes.h); out may be x.
+void exponentials(const double* x, int32_t n, double* out);
+void logarithms(const double* x, int32_t n, double* out);
 
 // b = (V - VT) / DeltaT, the argument of the EIF exponential.
 void eifExponents(const double* V, int32_t n, double VT, double DeltaT, double* b);

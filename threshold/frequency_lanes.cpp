@@ -1,44 +1,21 @@
-// The lane sweeps of frequency_lanes.inc, built once per vector unit and
-// chosen at run time (see vector_builds.h).
+// The choice of the lane sweeps' build, made once, and the calls through
+// its table.
 #include "frequency_lanes.h"
 
-#include <cmath>
-#include <cstdint>
+#include "frequency_lane_table.h"
 
 namespace {
 
+const BuildTables<LaneSweepTable> kTables{
+    &kBaselineLaneSweeps,
 #ifdef EIF_X86_BUILDS
-namespace baseline {
-const int kLanes = 2;
-typedef double Lanes __attribute__((vector_size(2 * sizeof(double))));
-#include "frequency_lanes.inc"
-}  // namespace baseline
-
-#pragma GCC push_options
-#pragma GCC target("avx2")
-namespace avx2 {
-const int kLanes = 4;
-typedef double Lanes __attribute__((vector_size(4 * sizeof(double))));
-#include "frequency_lanes.inc"
-}  // namespace avx2
-#pragma GCC pop_options
-
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512dq,avx512vl,avx512bw,prefer-vector-width=512")
-namespace avx512 {
-const int kLanes = 8;
-typedef double Lanes __attribute__((vector_size(8 * sizeof(double))));
-#include "frequency_lanes.inc"
-}  // namespace avx512
-#pragma GCC pop_options
+    &kAvx2LaneSweeps,
+    &kAvx512LaneSweeps,
 #else
-// One frequency at a time: the plain scalar sweep.
-namespace baseline {
-const int kLanes = 1;
-typedef double Lanes;
-#include "frequency_lanes.inc"
-}  // namespace baseline
+    nullptr,
+    nullptr,
 #endif
+};
 
 VectorBuild& active()
 {
@@ -63,12 +40,12 @@ VectorBuild buildFor(int count)
 
 void sweepResponseLanes(const ResponseSweep& sweep, const LaneFrequencies& lanes, SweptFluxes* out)
 {
-    EIF_VECTOR_DISPATCH(buildFor(lanes.count), sweepResponseLanes(sweep, lanes, out));
+    tableOf(kTables, buildFor(lanes.count))->sweepResponseLanes(sweep, lanes, out);
 }
 
 void sweepSpectrumLanes(const SpectrumSweep& sweep, const LaneFrequencies& lanes, SweptFluxes* out)
 {
-    EIF_VECTOR_DISPATCH(buildFor(lanes.count), sweepSpectrumLanes(sweep, lanes, out));
+    tableOf(kTables, buildFor(lanes.count))->sweepSpectrumLanes(sweep, lanes, out);
 }
 
 VectorBuild activeThresholdBuild()
@@ -78,7 +55,7 @@ VectorBuild activeThresholdBuild()
 
 bool selectThresholdBuild(VectorBuild build)
 {
-    if (!vectorBuildRuns(build))
+    if (!vectorBuildRuns(build) || !tableOf(kTables, build))
         return false;
     active() = build;
     return true;

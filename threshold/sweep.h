@@ -68,7 +68,7 @@ void sweepStationary(const EifCell& cell, const ThresholdGrid& grid, double firs
 // block in which a group that was finite stops being finite is run again one
 // step at a time from its start, every group settled at kRescaleTo before
 // each step, so that every step has 2^(1023 - kRescaleTo) to grow in
-// (frequency_lanes.inc).
+// (frequency_lanes_generic.h).
 const int32_t kBlockSteps = 32;
 const int kRescaleAbove = 600;
 const int kRescaleTo = 400;

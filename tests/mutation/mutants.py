@@ -70,26 +70,26 @@ MUTANTS = [
      "response: x with pi*tauref first"),
     ("threshold/linear_response.cpp", "((2.0 * f) * kPi) * cell.tauref", "((2.0 * f) * cell.tauref) * kPi",
      "response: x with tauref before pi"),
-    ("threshold/frequency_lanes.inc", '                stepLanes(r, w, r.jRe * fc, r.jIm * fc, G, E, dV);\n                if (isReset[k])\n                    reinjectLanes(r, cosx * rateFactor, sinx * rateFactor);\n',
+    ("threshold/frequency_lanes_generic.h", '                    stepLanes(r, w, r.jRe * fc, r.jIm * fc, G, E, dV);\n                    if (isReset[k])\n                        reinjectLanes(r, cosx * rateFactor, sinx * rateFactor);\n',
      "                const Lanes early = (r.jRe - cosx * rateFactor) - w * r.pIm;\n"
      "                stepLanes(r, w, r.jRe * fc, r.jIm * fc, G, E, dV);\n"
      "                if (isReset[k])\n"
      "                    r.jRe = early, r.jIm = sinx * rateFactor + r.jIm;\n",
      "response: reinjection before the flux term (re)"),
-    ("threshold/frequency_lanes.inc", '                stepLanes(r, w, r.jRe * fc, r.jIm * fc, G, E, dV);\n                if (isReset[k])\n                    reinjectLanes(r, cosx * rateFactor, sinx * rateFactor);\n',
+    ("threshold/frequency_lanes_generic.h", '                    stepLanes(r, w, r.jRe * fc, r.jIm * fc, G, E, dV);\n                    if (isReset[k])\n                        reinjectLanes(r, cosx * rateFactor, sinx * rateFactor);\n',
      "                const Lanes early = (r.jIm + sinx * rateFactor) + w * r.pRe;\n"
      "                stepLanes(r, w, r.jRe * fc, r.jIm * fc, G, E, dV);\n"
      "                if (isReset[k])\n"
      "                    r.jRe = r.jRe - cosx * rateFactor, r.jIm = early;\n",
      "response: reinjection before the flux term (im)"),
-    ("threshold/frequency_lanes.inc", '                stepLanes(r, w, r.jRe * fc, r.jIm * fc, G, E, dV);\n                if (isReset[k])\n                    reinjectLanes(r, cosx * rateFactor, sinx * rateFactor);\n',
+    ("threshold/frequency_lanes_generic.h", '                    stepLanes(r, w, r.jRe * fc, r.jIm * fc, G, E, dV);\n                    if (isReset[k])\n                        reinjectLanes(r, cosx * rateFactor, sinx * rateFactor);\n',
      "                const Lanes pRe = r.pRe;\n"
      "                stepLanes(r, w, r.jRe * fc, r.jIm * fc, G, E, dV);\n"
      "                if (isReset[k])\n"
      "                    reinjectLanes(r, cosx * rateFactor, sinx * rateFactor);\n"
      "                r.pRe = densityLanes(pRe, r.jRe * fc, G, E, dV);\n",
      "response: rate flux read after reinjection"),
-    ("threshold/frequency_lanes.inc", "((c.jRe * tau_m) - (stationaryTerm[k] * currentFactor)) * invSigma2",
+    ("threshold/frequency_lanes_generic.h", "((c.jRe * tau_m) - (stationaryTerm[k] * currentFactor)) * invSigma2",
      "(c.jRe * tau_m) * invSigma2 - (stationaryTerm[k] * currentFactor) * invSigma2",
      "response: current source distributed"),
     ("threshold/linear_response.cpp", "-((a.im * b.im) + (a.re * b.re)) / den",
@@ -101,7 +101,7 @@ MUTANTS = [
     ("threshold/scaling.cpp", "        values[i] = std::ldexp(values[i], -shift);\n",
      "        values[i] = i % 2 ? values[i] : std::ldexp(values[i], -shift);\n",
      "rescale: imaginary parts left unscaled"),
-    ("threshold/frequency_lanes.inc", "                settleLanes(groups, count, kRescaleTo, again);\n", "",
+    ("threshold/frequency_lanes_generic.h", "                    settleLanes(groups, count, kRescaleTo, again);\n", "",
      "rescale: a block that overflowed run again unscaled"),
     ("threshold/spike_train_spectrum.cpp", "((-(a.re * a.re + a.im * a.im)) - a.re * b.re) - a.im * b.im",
      "((-(a.re * a.re + a.im * a.im)) - a.im * b.im) - a.re * b.re", "spectrum: numerator subtractions swapped"),
@@ -113,24 +113,24 @@ MUTANTS = [
      "((f * (-2.0)) * cell.tauref) * kPi", "spectrum: cosine phase in another order"),
     ("threshold/spike_train_spectrum.cpp", "((f + f) * kPi) * cell.tauref", "(f + f) * (kPi * cell.tauref)",
      "spectrum: sine phase in another order"),
-    ("threshold/frequency_lanes.inc", '                stepLanes(q, w, (q.jRe * tau_m) * invSigma2, (q.jIm * tau_m) * invSigma2, G, E, dV);\n                if (isReset[k])\n                    reinjectLanes(q, cosx * factor, sinx * factor);\n',
-     "                const Lanes pRe = q.pRe;\n" + '                stepLanes(q, w, (q.jRe * tau_m) * invSigma2, (q.jIm * tau_m) * invSigma2, G, E, dV);\n                if (isReset[k])\n                    reinjectLanes(q, cosx * factor, sinx * factor);\n' +
+    ("threshold/frequency_lanes_generic.h", '                    stepLanes(q, w, (q.jRe * tau_m) * invSigma2, (q.jIm * tau_m) * invSigma2, G, E, dV);\n                    if (isReset[k])\n                        reinjectLanes(q, cosx * factor, sinx * factor);\n',
+     "                const Lanes pRe = q.pRe;\n" + '                stepLanes(q, w, (q.jRe * tau_m) * invSigma2, (q.jIm * tau_m) * invSigma2, G, E, dV);\n                    if (isReset[k])\n                        reinjectLanes(q, cosx * factor, sinx * factor);\n' +
      "                q.pRe = densityLanes(pRe, (q.jRe * tau_m) * invSigma2, G, E, dV);\n",
      "spectrum: reset flux read after reinjection"),
-    ("threshold/frequency_lanes.inc", "stepLanes(t, w, (t.jRe * tau_m) * invSigma2,",
+    ("threshold/frequency_lanes_generic.h", "stepLanes(t, w, (t.jRe * tau_m) * invSigma2,",
      "stepLanes(t, w, t.jRe * (tau_m * invSigma2),", "spectrum: threshold source regrouped"),
-    # The membrane update of the batched step: vector_passes.inc is built
-    # once per vector build, so one edit there mutates every build.
-    ("network/vector_passes.inc", "b[j] = (V[j] - VT) / DeltaT;", "b[j] = (V[j] - VT) * (1.0 / DeltaT);",
+    # The membrane update of the batched step: vector_passes_generic.h is
+    # built once per vector build, so one edit there mutates every build.
+    ("network/vector_passes_generic.h", "b[j] = (V[j] - VT) / DeltaT;", "b[j] = (V[j] - VT) * (1.0 / DeltaT);",
      "step: reciprocal of DeltaT"),
-    ("network/vector_passes.inc", "        s = s + Ie[j];\n        s = s + Ii[j];",
+    ("network/vector_passes_generic.h", "        s = s + Ie[j];\n        s = s + Ii[j];",
      "        s = s + Ii[j];\n        s = s + Ie[j];", "step: currents added in the other order"),
-    ("network/vector_passes.inc", "        s = s * dt;\n        const double drift = s / tau_m;",
+    ("network/vector_passes_generic.h", "        s = s * dt;\n        const double drift = s / tau_m;",
      "        const double drift = s * (dt / tau_m);", "step: dt/tau_m formed first"),
-    ("network/vector_passes.inc", "((sigma * g[j]) * sqrtDt) / tau_m", "(sigma * (g[j] * sqrtDt)) / tau_m",
+    ("network/vector_passes_generic.h", "((sigma * g[j]) * sqrtDt) / tau_m", "(sigma * (g[j] * sqrtDt)) / tau_m",
      "step: noise regrouped"),
-    ("network/vector_passes.inc", "((drift + noise) + c) + v0", "(drift + (noise + c)) + v0", "step: sum regrouped"),
-    ("network/vector_passes.inc", "I[j] = I[j] - (I[j] / tau) * dt;", "I[j] = I[j] - I[j] * (dt / tau);",
+    ("network/vector_passes_generic.h", "((drift + noise) + c) + v0", "(drift + (noise + c)) + v0", "step: sum regrouped"),
+    ("network/vector_passes_generic.h", "I[j] = I[j] - (I[j] / tau) * dt;", "I[j] = I[j] - I[j] * (dt / tau);",
      "step: decay of Ie and Ii regrouped"),
     # The step on one thread and the same step on several: each has its own
     # copy of these.
@@ -156,35 +156,35 @@ MUTANTS = [
      "polar: reciprocal of W"),
     # The polar method as the batched step forms it, which gives nearly every
     # deviate of a run (randn above only the one-at-a-time requests).
-    ("network/vector_passes.inc", "(static_cast<double>(words[2 * a]) / 2147483647.0) * 2 - 1.0",
+    ("network/vector_passes_generic.h", "(static_cast<double>(words[2 * a]) / 2147483647.0) * 2 - 1.0",
      "(static_cast<double>(words[2 * a]) * (1.0 / 2147483647.0)) * 2 - 1.0",
      "batched polar: reciprocal of the range (U1)"),
-    ("network/vector_passes.inc", "(static_cast<double>(words[2 * a + 1]) / 2147483647.0) * 2 - 1.0",
+    ("network/vector_passes_generic.h", "(static_cast<double>(words[2 * a + 1]) / 2147483647.0) * 2 - 1.0",
      "(static_cast<double>(words[2 * a + 1]) * (1.0 / 2147483647.0)) * 2 - 1.0",
      "batched polar: reciprocal of the range (U2)"),
-    ("network/vector_passes.inc", "mult[q] = (logW[q] * -2.0) / W[q];", "mult[q] = (logW[q] * -2.0) * (1.0 / W[q]);",
+    ("network/vector_passes_generic.h", "mult[q] = (logW[q] * -2.0) / W[q];", "mult[q] = (logW[q] * -2.0) * (1.0 / W[q]);",
      "batched polar: reciprocal of W"),
     # Who is free in a step: the plain loop, the AVX2 and AVX-512 builds' own,
     # and the tail those two share.
-    ("network/vector_passes.inc", "isFree[j] = (t > lastSpike[j] + tauref) ? 1 : 0;",
+    ("network/vector_passes_generic.h", "isFree[j] = (t > lastSpike[j] + tauref) ? 1 : 0;",
      "isFree[j] = (t >= lastSpike[j] + tauref) ? 1 : 0;", "step: refractory test not strict", "",
      "inline int32_t listFreeNeurons("),
-    ("network/vector_passes.inc", "isFree[j] = (t > lastSpike[j] + tauref) ? 1 : 0;",
+    ("network/vector_passes_generic.h", "isFree[j] = (t > lastSpike[j] + tauref) ? 1 : 0;",
      "isFree[j] = (t >= lastSpike[j] + tauref) ? 1 : 0;", "step: refractory test not strict (tail)", "",
      "inline int32_t listFreeFrom("),
-    ("network/vector_passes.cpp", "_mm256_cmp_pd(now, until, _CMP_GT_OQ)", "_mm256_cmp_pd(now, until, _CMP_GE_OQ)",
+    ("network/vector_passes_avx2.cpp", "_mm256_cmp_pd(now, until, _CMP_GT_OQ)", "_mm256_cmp_pd(now, until, _CMP_GE_OQ)",
      "step: refractory test not strict (AVX2)"),
-    ("network/vector_passes.cpp", "_mm512_cmp_pd_mask(now, until, _CMP_GT_OQ)",
+    ("network/vector_passes_avx512.cpp", "_mm512_cmp_pd_mask(now, until, _CMP_GT_OQ)",
      "_mm512_cmp_pd_mask(now, until, _CMP_GE_OQ)", "step: refractory test not strict (AVX-512)"),
     # Whom the spike pass visits: a delivery due is forgotten.
-    ("network/vector_passes.inc", "(V[j0 + b] > vth) | (flagsNow[j0 + b] != 0)", "(V[j0 + b] > vth)",
+    ("network/vector_passes_generic.h", "(V[j0 + b] > vth) | (flagsNow[j0 + b] != 0)", "(V[j0 + b] > vth)",
      "spike pass: deliveries left out of the candidates", "", "inline bool spikeCandidates("),
-    ("network/vector_passes.cpp", "above | (~none & 0xF)", "above", "spike pass: deliveries left out (AVX2)"),
-    ("network/vector_passes.cpp", "above | due", "above", "spike pass: deliveries left out (AVX-512)"),
+    ("network/vector_passes_avx2.cpp", "above | (~none & 0xF)", "above", "spike pass: deliveries left out (AVX2)"),
+    ("network/vector_passes_avx512.cpp", "above | due", "above", "spike pass: deliveries left out (AVX-512)"),
     # rand()'s words made inline, and by jumps on several threads.
-    ("network/vector_passes.inc", "h[k] = h[k - 31] + h[k - 3];", "h[k] = h[k - 31] + h[k - 4];",
+    ("network/vector_passes_generic.h", "h[k] = h[k - 31] + h[k - 3];", "h[k] = h[k - 31] + h[k - 4];",
      "words: recurrence of the plain build", "", "inline void extendAdditiveFeedback("),
-    ("network/vector_passes.cpp", "wordsFrom<48 - 46>(old, older)", "wordsFrom<48 - 45>(old, older)",
+    ("network/vector_passes_avx512.cpp", "wordsFrom<48 - 46>(old, older)", "wordsFrom<48 - 45>(old, older)",
      "words: a term of the folded recurrence (AVX-512)"),
     ("network/feedback_jump.cpp", "    c[28] += top;", "    c[27] += top;", "words: jump polynomial reduced wrongly"),
     ("network/threaded_deviates.cpp", "jumpFeedback(feedbackJump(), round.startState, first, h);",

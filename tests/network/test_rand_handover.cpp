@@ -8,8 +8,9 @@
 // but rand(); both must see the same words, in the same order.
 //
 // Usage: test_rand_handover SEED [BUILD]  (exit status 0 when the sequences
-// agree). BUILD (baseline, avx2, avx512) forces the vector build that makes
-// the words inline; by default the processor's best.
+// agree, kSkipped when there is nothing this machine can test). BUILD
+// (baseline, avx2, avx512) forces the vector build that makes the words
+// inline; by default the processor's best.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,10 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "gaussian_source.h"
+#include "rng/gaussian_source.h"
 #include "vector_passes.h"
 
 namespace {
+
+// The exit status CTest reads as "skipped" (SKIP_RETURN_CODE), never as passed.
+constexpr int kSkipped = 77;
 
 // The script's own generator (not rand(), whose sequence is under test).
 struct Dice {
@@ -182,12 +186,12 @@ int main(int argc, char** argv)
                                                      : VectorBuild::avx512;
         if (!selectVectorBuild(build)) {
             std::printf("skipped: this processor does not run the %s build\n", vectorBuildName(build));
-            return 0;
+            return kSkipped;
         }
     }
     if (RAND_MAX != 2147483647) {
-        std::printf("rand() is not the GNU C library's: nothing to test\n");
-        return 0;
+        std::printf("skipped: rand() is not the GNU C library's, whose state the simulator takes over\n");
+        return kSkipped;
     }
     const uint64_t seed = std::stoull(argv[1]);
     const std::vector<Step> script = makeScript(seed);

@@ -1,9 +1,16 @@
-function tests = test_failures()
+function tests = test_failures(mode, file)
 % How the four plug-ins talk when a call goes wrong: every refusal carries an
 % identifier of the plug-in, inputs that cannot describe a neuron or a run
 % give one suspectInput warning per call naming each of them (the results
 % stay those of the call without the warning), and calls with none of those
 % inputs print nothing.
+%   test_failures(MODE, FILE) is what a case runs in a fresh Octave
+%   (in_fresh_octave), saving its findings to FILE.
+  if nargin == 2
+    feval(mode, file);
+    tests = {};
+    return;
+  end
   tests = {@refusals_name_themselves, @suspect_inputs_warn_once, @sound_calls_stay_silent, ...
            @suspect_warnings_leave_results_unchanged, @suspect_warning_can_become_an_error, ...
            @memory_beyond_the_machine_is_refused, @too_many_outputs_are_refused, ...
@@ -210,39 +217,72 @@ function suspect_warning_can_become_an_error()
 end
 
 % Calls whose memory no machine of today could hold are refused before
-% anything is taken, saying what was sized; rows whose total this machine
-% could hold are skipped.
+% anything is taken, saying what was sized. Here, the rows beyond this
+% machine's memory; then every row in a fresh Octave whose address space is
+% limited below the smallest of them, so that each row is checked on every
+% machine, however much memory it has.
 function memory_beyond_the_machine_is_refused()
+  rows = memory_rows();
   ram = machine_memory();
-  if isempty(ram)
-    return;
+  for k = 1:size(rows, 1)
+    if ~isempty(ram) && rows{k, 5} > ram
+      expect_memory_refusal(rows(k, :), ram);
+    end
   end
+  % The session goes on: a sound call right after works.
+  assert(isfinite(eif_rate(cell_args(){:})));
+  out = in_fresh_octave('test_failures', 'memory_under_a_limit', ...
+                        sprintf('ulimit -v %d', memory_limit_bytes() / 1024));
+  assert(out.checked == size(rows, 1), 'the child checked %d of %d rows', out.checked, size(rows, 1));
+end
+
+% The address-space limit of the child: room for Octave itself, far below
+% the smallest row.
+function bytes = memory_limit_bytes()
+  bytes = 16 * 2^30;
+end
+
+% Run under memory_limit_bytes() (ulimit -v): every row is refused, and the
+% refusal names a limit no higher than that one.
+function memory_under_a_limit(file)
+  rows = memory_rows();
+  for k = 1:size(rows, 1)
+    expect_memory_refusal(rows(k, :), memory_limit_bytes());
+  end
+  assert(isfinite(eif_rate(cell_args(){:})));
+  checked = size(rows, 1);
+  save('-binary', file, 'checked');
+end
+
+% Per row: the plug-in, the input positions and values that size the call,
+% the part its message must name, and the bytes it needs at least.
+function rows = memory_rows()
   % A grid of n points: from vth = -30 down by dV = 1.
   huge = @(n) {-30 - (n - 1), 1};
-  cases = {
+  rows = {
     'eif_network', 28, 2^31 - 1, 'the spike record of maxns = 2147483647 entries (times and ids)', 2 * 16 * (2^31 - 1);
     'eif_rate', {8, 9}, huge(2^31 - 1), 'the scratch of the grid of 2147483647 points (4294967294 doubles)', 16 * (2^31 - 1);
     'eif_response', {9, 10}, huge(2^31 - 1), 'the scratch of the grid of 2147483647 points (8858370044 doubles)', 33 * (2^31 - 1);
     'eif_spectrum', {9, 10}, huge(2^31 - 1), 'the scratch of the grid of 2147483647 points (8858370044 doubles)', 33 * (2^31 - 1);
   };
-  for k = 1:size(cases, 1)
-    if cases{k, 5} <= ram
-      continue;
-    end
-    name = cases{k, 1};
-    f = str2func(name);
-    args = call_args(name, cases{k, 2}, cases{k, 3});
-    try
-      f(args{:});
-      error('test:noError', '%s: no error', name);
-    catch err
-      assert(err.identifier, [name ':outOfMemory']);
-      assert(~isempty(strfind(err.message, 'the call needs ')), err.message);
-      assert(~isempty(strfind(err.message, cases{k, 4})), err.message);
-    end
+end
+
+% The call of one row is refused for its memory, naming what was sized and
+% a limit of at most LIMIT bytes.
+function expect_memory_refusal(row, limit)
+  name = row{1};
+  f = str2func(name);
+  args = call_args(name, row{2}, row{3});
+  try
+    f(args{:});
+    error('test:noError', '%s: no error', name);
+  catch err
+    assert(err.identifier, [name ':outOfMemory']);
+    assert(~isempty(strfind(err.message, 'the call needs ')), err.message);
+    assert(~isempty(strfind(err.message, row{4})), err.message);
+    named = regexp(err.message, 'more than the (\d+) bytes', 'tokens', 'once');
+    assert(~isempty(named) && str2double(named{1}) <= limit, err.message);
   end
-  % The session goes on: a sound call right after works.
-  assert(isfinite(eif_rate(cell_args(){:})));
 end
 
 % Bytes of physical memory, [] where the test cannot read them.

@@ -70,17 +70,24 @@ bool sameResult(const Results& x, size_t i, const Results& y, size_t j)
 }
 
 // Runs body once per build this processor runs, then puts the build back.
+// Where a build cannot run here, the test reports itself skipped (unless it
+// failed), naming it.
 template <typename Body>
 void atEveryBuild(const Body& body)
 {
     const VectorBuild before = activeThresholdBuild();
+    std::string missing;
     for (VectorBuild b : kBuilds) {
-        if (!selectThresholdBuild(b))
+        if (!selectThresholdBuild(b)) {
+            missing = missing + " " + vectorBuildName(b);
             continue;
+        }
         SCOPED_TRACE(vectorBuildName(b));
         body(b);
     }
     selectThresholdBuild(before);
+    if (!missing.empty())
+        GTEST_SKIP() << "this processor does not run the build(s)" << missing << ": not checked";
 }
 
 TEST(LaneBuilds, EachFrequencyGetsItsOwnBitsWhateverSharesItsVector)
