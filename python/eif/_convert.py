@@ -97,12 +97,19 @@ def prepare(plugin: str, table: Sequence[dict], values: Sequence[Any]) -> list:
 
 
 def option_arguments(**options: Any) -> list:
-    """Name-value pairs for the options given (None: not given)."""
+    """Name-value pairs for the options given (None: not given); whole
+    numbers as doubles where that is exact, as Octave's literals are, so the
+    option checks word their values alike."""
     out: list = []
     for name, value in options.items():
         if value is None:
             continue
         out.append(name)
         a = _as_array(value)
+        if isinstance(a, np.ndarray) and a.dtype.kind in "iu":
+            d = a.astype(np.float64)
+            with np.errstate(invalid="ignore", over="ignore"):
+                if np.array_equal(d.astype(a.dtype), a):
+                    a = d
         out.append(np.asfortranarray(a) if isinstance(a, np.ndarray) else a)
     return out

@@ -15,6 +15,10 @@ class EifError(Exception):
         self.identifier = identifier
         self.message = message
 
+    def __reduce__(self):
+        # So that it crosses to the caller from a worker process intact.
+        return type(self), (self.identifier, self.message)
+
 
 class EifValueError(EifError, ValueError):
     """An input of the right kind with a value or size the call cannot take."""

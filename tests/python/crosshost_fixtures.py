@@ -1,0 +1,130 @@
+"""The table of calls that both hosts run, each in a fresh process, in the same order: its inputs written once as
+bits, read by Octave and by Python alike, and each host's outputs written back as bits.
+
+A fresh Octave process has drawn two values of the C library's rand() before its first plug-in call; the Python
+side draws two as well (ctypes), so that the unseeded calls start from the same state in both."""
+
+from __future__ import annotations
+
+import ctypes
+import sys
+from pathlib import Path
+
+import numpy as np
+
+
+def _uncoupled(N: int) -> tuple:
+    wind = np.arange(N + 1, dtype=np.float64)  # one padding entry per neuron
+    return wind, np.zeros(N), np.zeros(N)
+
+
+def _network_inputs() -> dict:
+    """A few networks, each a dict of the 29 inputs by name (float64 arrays)."""
+    import eif
+
+    table = eif.synapses_random([160, 40], [[0.1, 0.2], [0.1, 0.2]], [[4, -16], [6, -16]], rng=3)
+    ei = dict(T=200.0, Nt=2000.0, Tburn=20.0, Npop=2.0, Ntot=200.0, Ncells=[160.0, 40.0], dt=0.1,
+              rates=np.zeros(200), p0=np.zeros((2, 2)), J=np.zeros((2, 2)), taurise=[3.0, 4.0], tau_m=[10.0, 10.0],
+              EL=[-65.0, -65.0], vth=[-30.0, -30.0], vre=[-65.0, -65.0], tauref=[2.0, 2.0],
+              wind=table.wind.astype(float), wpost=table.wpost.astype(float), wval=table.wval,
+              pinds=table.pinds.astype(float), spare=0.0, mu_vec=[14.0, 12.0], sigma_vec=[22.0, 22.0],
+              DeltaT=[2.0, 2.0], VT=[-50.0, -50.0], tauDelay=[10.0, 5.0], maxDelay=10.0, sigma_common=0.0,
+              maxns=20000.0)
+    wind, wpost, wval = _uncoupled(50)
+    common = dict(ei, T=300.0, Nt=3000.0, Tburn=0.0, Npop=1.0, Ntot=50.0, Ncells=[50.0], rates=np.zeros(50),
+                  p0=np.zeros((1, 1)), J=np.zeros((1, 1)), taurise=[5.0, 5.0], tau_m=[10.0], EL=[-65.0],
+                  vth=[-30.0], vre=[-65.0], tauref=[1.0], wind=wind, wpost=wpost, wval=wval, pinds=[0.0, 50.0],
+                  mu_vec=[13.0], sigma_vec=[20.0], DeltaT=[2.0], VT=[-50.0], tauDelay=[0.0], maxDelay=0.0,
+                  sigma_common=3.0, maxns=5000.0)
+    full = dict(ei, maxns=30.0)
+    matrix = dict(ei, taurise=np.array([[3.0, 7.0, 9.0], [4.0, 8.0, 1.0]]), tau_m=np.array([[10.0], [12.0]]),
+                  Nt=1500.5, T=150.9)
+    none = dict(common, Nt=0.0)
+    return {"ei": ei, "common": common, "full": full, "matrix": matrix, "none": none}
+
+
+OPTIONS = [{}, {"seed": 7}, {"seed": 7, "threads": 2}, {"threads": 3}, {"seed": 0, "threads": 4}, {"seed": 4294967295}]
+CELLS = [(-53.0, 4.0, 2.0, -65.0, -50.0, -30.0, 2.0, 10.0, -100.0, 0.01),
+         (-60.0, 1.0, 0.0, -70.0, -52.0, -20.0, 1.0, 20.0, -90.0, 0.025),
+         (-45.0, 6.0, 5.0, -60.0, -50.0, -40.0, 3.0, 5.0, -80.0, 0.005)]
+FREQS = {"row": np.array([0.001, 0.01, 0.1, 1.0]), "column": np.array([[0.002], [0.05], [0.5]]),
+         "empty": np.zeros(0), "many": np.linspace(0.001, 0.4, 41)}
+
+
+def calls() -> list:
+    """(label, plug-in, inputs in order, options) of every call, in the order both hosts make them."""
+    import eif
+
+    out = []
+    for name, inputs in _network_inputs().items():
+        for k, opts in enumerate(OPTIONS):
+            out.append((f"net_{name}_{k}", "eif_network", [inputs[n] for n in eif.simulator.INPUT_NAMES], opts))
+    for c, cell in enumerate(CELLS):
+        out.append((f"rate_{c}", "eif_rate", list(cell), {}))
+        for fname, f in FREQS.items():
+            for threads in (None, 3):
+                opts = {} if threads is None else {"threads": threads}
+                out.append((f"resp_{c}_{fname}_{threads}", "eif_response", [f] + list(cell) + [0.5], opts))
+                out.append((f"spec_{c}_{fname}_{threads}", "eif_spectrum", [f] + list(cell) + [0.02], opts))
+    return out
+
+
+def write_inputs(folder: Path) -> None:
+    """Each input as doubles: its rows and columns, then its elements in Octave's order."""
+    for label, _, inputs, _ in calls():
+        for k, value in enumerate(inputs):
+            a = np.asarray(value, dtype=np.float64)
+            shape = (1, 1) if a.ndim == 0 else (1, a.shape[0]) if a.ndim == 1 else a.shape
+            np.concatenate(([shape[0], shape[1]], a.ravel(order="F"))).tofile(folder / f"{label}.{k}")
+
+
+_OPTION_NAMES = {"seed": "Seed", "threads": "Threads"}
+
+
+def octave_script(folder: Path) -> str:
+    """The Octave side: every call of the table, outputs written as doubles."""
+    lines = ["1;",
+             "function x = rd(f)\n  fid = fopen(f, 'r'); v = fread(fid, Inf, 'double'); fclose(fid);\n"
+             "  x = reshape(v(3:end), v(1), v(2));\nend",
+             "function wr(f, x)\n  fid = fopen(f, 'w'); fwrite(fid, real(x(:)), 'double');\n"
+             "  fwrite(fid, imag(x(:)), 'double'); fclose(fid);\nend",
+             "warning('off', 'all');"]
+    for label, plugin, inputs, opts in calls():
+        args = ", ".join(f"rd('{folder}/{label}.{k}')" for k in range(len(inputs)))
+        extra = "".join(f", '{_OPTION_NAMES[n]}', {v}" for n, v in opts.items())
+        if plugin == "eif_network":
+            lines.append(f"[r, t, i] = eif_network({args}{extra}); wr('{folder}/{label}.oct', [r(:); t(:); i(:)]);")
+        else:
+            lines.append(f"y = {plugin}({args}{extra}); wr('{folder}/{label}.oct', complex(y(:)));")
+    return "\n".join(lines) + "\n"
+
+
+def _read(path: Path) -> np.ndarray:
+    a = np.fromfile(path, dtype=np.float64)
+    return a[2:].reshape(int(a[0]), int(a[1]), order="F")
+
+
+def python_side(folder: Path) -> None:
+    """The Python side, run in a fresh process: the same calls in the same order."""
+    import warnings
+
+    import eif
+
+    libc = ctypes.CDLL(None)
+    libc.rand()
+    libc.rand()  # as a fresh Octave process has
+    warnings.simplefilter("ignore")
+    for label, plugin, inputs, opts in calls():
+        values = [_read(folder / f"{label}.{k}") for k in range(len(inputs))]
+        if plugin == "eif_network":
+            named = dict(zip(eif.simulator.INPUT_NAMES, values))
+            run = eif.network(**named, **opts)
+            out = np.concatenate((run.rates, run.times, run.ids))
+        else:
+            y = getattr(eif, plugin[len("eif_"):])(*values, **opts)
+            out = np.asarray(y, dtype=complex).ravel()
+        np.concatenate((out.real, out.imag)).tofile(folder / f"{label}.py")
+
+
+if __name__ == "__main__":
+    python_side(Path(sys.argv[1]))
