@@ -113,12 +113,16 @@ bool runStepsInParallel(const StepContext& step, GaussianSource<Uniform>& source
             return false;
         }
         ps.lists.t = static_cast<double>(i) * config.dt;
+        // Read by the helpers only in the update phase, published later.
+        feedStepInputs(step.inputs, i, ps.lists.t);
         runStepPhase(ps, StepPhase::listFree, ps.lists.groups);
         ps.lists.deliveries.count = 0;
         const double gc = drawStepDeviates(source, ps);
         ps.lists.c = ((gc * config.sigma_common) * step.sqrtDt) / step.populations.tau_m[0];
         runStepPhase(ps, StepPhase::update, ps.lists.groups);
+        noteTraceCurrents(step.traces, step.state, i);
         spikePassOverRuns(ps);
+        noteTraceVoltages(step.traces, step.state, i);
         advanceSlot(run.ring);
         run.stepsDone = i;
         if (step.record.ns >= config.maxns || i == config.Nt) {
