@@ -59,8 +59,7 @@ inline void drawStandardDeviates(GaussianSource<Uniform>& source, double* g, int
         polarCandidates(s.words, attempts, s.U1, s.U2, s.W);
         const int32_t acceptedCount = keepAccepted(s.U1, s.U2, s.W, attempts, s.keptU1, s.keptU2, s.keptW, s.accepted);
         const int32_t use = acceptedCount < pairs ? acceptedCount : pairs;
-        for (int32_t q = 0; q < use; ++q)
-            s.logW[q] = std::log(s.keptW[q]);
+        logarithms(s.keptW, use, s.logW);
         polarMultipliers(s.keptW, s.logW, use, s.mult);
         // Straight into g when every deviate of the block is handed out.
         const bool whole = 2 * use <= n - k;

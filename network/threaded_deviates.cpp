@@ -61,8 +61,7 @@ int64_t acceptedSoFar(const DeviatePlan& plan)
 
 void multipliersOf(const double* W, int32_t n, DeviateScratch& s)
 {
-    for (int32_t q = 0; q < n; ++q)
-        s.logW[q] = std::log(W[q]);
+    logarithms(W, n, s.logW);
     polarMultipliers(W, s.logW, n, s.mult);
 }
 
