@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "cores_to_use.h"
-#include "deviate_block.h"
 #include "exp_log_choice.h"
-#include "gaussian_source_impl.h"
+#include "rng/deviate_block.h"
+#include "rng/randn.h"
 #include "network.h"
 #include "today_step.h"
 #include "vector_passes.h"

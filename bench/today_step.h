@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "gaussian_source_impl.h"
+#include "rng/randn.h"
 #include "int32_arith.h"
 #include "network.h"
 

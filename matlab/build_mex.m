@@ -24,17 +24,22 @@ function build_mex()
   here = fileparts(mfilename('fullpath'));
   root = source_root(here);
   includes = {['-I' fullfile(root, 'common')], ['-I' fullfile(root, 'network')], ...
-              ['-I' fullfile(root, 'threshold')], ['-I' fullfile(root, 'mex')]};
-  % The modules every gateway shares; per plug-in its gateway, the files the
-  % gateway adds for itself (mex/<name>_*.cpp) and its core.
-  shared = cellfun(@(f) fullfile(root, 'mex', f), {'args.cpp', 'options.cpp', 'call_checks.cpp'}, 'UniformOutput', false);
+              ['-I' fullfile(root, 'threshold')], ['-I' fullfile(root, 'gateway')], ['-I' fullfile(root, 'mex')]};
+  % The modules every gateway shares (the gateway layer's, but those of one
+  % core, and the MEX binding's); per plug-in its gateway, the files the
+  % gateway adds for itself (mex/<name>_*.cpp), the layer's modules of its
+  % core (gateway/<core>_*.cpp) and its core.
+  layer = cpp_files(fullfile(root, 'gateway'), '*.cpp');
+  layer = layer(cellfun(@isempty, regexp(layer, '(network|threshold)_[^/\\]*\.cpp$', 'once')));
+  shared = [layer, cellfun(@(f) fullfile(root, 'mex', f), {'mex_host.cpp', 'mex_arguments.cpp'}, 'UniformOutput', false)];
   [names, cores] = eif_plugins();
   common = build_flags(root, 'all');
   plugin = build_flags(root, 'plugin');
   for k = 1:numel(names)
     name = names{k};
     sources = [{fullfile(root, 'mex', [name '.cpp'])}, cpp_files(fullfile(root, 'mex'), [name '_*.cpp']), ...
-               shared, cpp_files(fullfile(root, cores{k}), '*.cpp')];
+               shared, cpp_files(fullfile(root, 'gateway'), [cores{k} '_*.cpp']), ...
+               core_files(fullfile(root, cores{k}))];
     fprintf('building %s\n', name);
     if exist('OCTAVE_VERSION', 'builtin')
       mex(common{:}, plugin{:}, includes{:}, sources{:}, '-o', fullfile(here, [name '.' mexext()]));
@@ -59,6 +64,17 @@ end
 function files = cpp_files(folder, pattern)
   listing = dir(fullfile(folder, pattern));
   files = cellfun(@(f) fullfile(folder, f), {listing.name}, 'UniformOutput', false);
+end
+
+% The .cpp files of a core's folder and of its subfolders.
+function files = core_files(folder)
+  files = cpp_files(folder, '*.cpp');
+  listing = dir(folder);
+  for k = 1:numel(listing)
+    if listing(k).isdir && listing(k).name(1) ~= '.'
+      files = [files, core_files(fullfile(folder, listing(k).name))];
+    end
+  end
 end
 
 % MATLAB's mex takes the compiler's own flags as one setting of its variables.

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "deviate_block.h"
+#include "rng/deviate_block.h"
 #include "network_records.h"
 #include "step_shared.h"
 #include "vector_passes.h"

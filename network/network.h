@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "gaussian_source.h"
+#include "rng/gaussian_source.h"
 #include "network_records.h"
 
 // "vT initialization failed" for vtInitFailed.

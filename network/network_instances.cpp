@@ -1,7 +1,7 @@
 // The run's templates for the plug-in's two streams: the shared C library
 // stream and a call's private stream from a seed.
 #include "network_run.h"
-#include "seeded_uniform.h"
+#include "rng/seeded_uniform.h"
 
 template void updateMembranes<LibcUniform>(NetworkState&, const SimConfig&, const PopulationTable&, double,
                                            double, double, GaussianSource<LibcUniform>&);

@@ -20,11 +20,18 @@ SimStatus continueNetworkRun(const SimConfig& config, const PopulationTable& pop
 {
     if (run.over || lastStep <= run.stepsDone)
         return SimStatus::ok;
-    const StepContext step{work.state, run.ring, result.record, config, populations, synapses,
-                           std::sqrt(config.dt), static_cast<double>(truncateToInt32(config.Tburn))};
-    // Each piece holds the stream (rand()'s state, for the plug-in's source)
-    // only while it runs: between pieces the host may draw itself.
-    beginUniformSession(source.uniform);
+    const PopulationTable stepPopulations = populationsOfSteps(populations, work);
+    const StepContext step{work.state,
+                           run.ring,
+                           result.record,
+                           config,
+                           stepPopulations,
+                           synapses,
+                           std::sqrt(config.dt),
+                           static_cast<double>(truncateToInt32(config.Tburn)),
+                           stepInputsOf(config, populations, work),
+                           result.traces};
+    beginDeviateSession(source);
     bool completed = false;
     bool inParallel = config.threads > 1 && config.Ntot > 0;
     if (inParallel) {
@@ -36,7 +43,7 @@ SimStatus continueNetworkRun(const SimConfig& config, const PopulationTable& pop
     }
     if (!inParallel)
         completed = runSteps(step, source, run, lastStep);
-    endUniformSession(source.uniform);
+    endDeviateSession(source);
     return completed ? SimStatus::ok : SimStatus::interrupted;
 }
 

@@ -6,7 +6,8 @@
 #include <cmath>
 #include <thread>
 
-#include "rand_stream.h"
+#include "rng/feedback_jump.h"
+#include "rng/rand_stream.h"
 
 namespace {
 
@@ -59,12 +60,6 @@ int64_t acceptedSoFar(const DeviatePlan& plan)
     return plan.pieceFirst[static_cast<size_t>(plan.pieces)];
 }
 
-void multipliersOf(const double* W, int32_t n, DeviateScratch& s)
-{
-    logarithms(W, n, s.logW);
-    polarMultipliers(W, s.logW, n, s.mult);
-}
-
 void gatherAccepted(const DeviatePlan& plan, int64_t first, int32_t n, double* U1, double* U2, double* W)
 {
     const auto last = plan.pieceFirst.begin() + plan.pieces + 1;
@@ -79,6 +74,13 @@ void gatherAccepted(const DeviatePlan& plan, int64_t first, int32_t n, double* U
         U2[q] = plan.U2[at];
         W[q] = plan.W[at];
     }
+}
+
+PolarAttempt acceptedAttempt(const DeviatePlan& plan, int64_t k)
+{
+    PolarAttempt a;
+    gatherAccepted(plan, k, 1, &a.U1, &a.U2, &a.W);
+    return a;
 }
 
 void planRound(AttemptRound& round, const DeviatePlan& plan)

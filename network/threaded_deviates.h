@@ -7,8 +7,7 @@
 
 #include <cstdint>
 
-#include "deviate_block.h"
-#include "gaussian_source.h"
+#include "rng/deviate_source.h"
 #include "threaded_step_records.h"
 
 // Blocks of kMaxAttempts attempts in this round.
@@ -17,11 +16,10 @@ int64_t roundBlocks(const AttemptRound& round);
 // Accepted attempts found so far in the step.
 int64_t acceptedSoFar(const DeviatePlan& plan);
 
-// mult of each of n accepted attempts, as randn forms it.
-void multipliersOf(const double* W, int32_t n, DeviateScratch& s);
-
 // Accepted attempts first .. first+n-1 of the step into U1, U2, W.
 void gatherAccepted(const DeviatePlan& plan, int64_t first, int32_t n, double* U1, double* U2, double* W);
+// Accepted attempt k of the step.
+PolarAttempt acceptedAttempt(const DeviatePlan& plan, int64_t k);
 
 // Phase B: the next round, one attempt per pair still missing, or
 // attempts 0 when the few left go on the calling thread.
@@ -49,7 +47,7 @@ template <class Uniform>
 void assignDeviates(const GaussianSource<Uniform>& source, const StepLists& lists, DeviatePlan& plan,
                     AttemptRound& round)
 {
-    int64_t next = source.call == 1 ? 0 : 1;
+    int64_t next = cachedDeviateWaiting(source) ? 0 : 1;
     for (size_t r = 0; r < lists.freeCount.size(); ++r) {
         plan.firstDeviate[r] = next;
         next += lists.freeCount[r];
@@ -71,34 +69,8 @@ void drawRoundWords(GaussianSource<Uniform>& source, AttemptRound& round)
     const int64_t words = 2 * round.attempts;
     for (int64_t k = 0; k < words; k += 2 * kMaxAttempts) {
         const int32_t n = static_cast<int32_t>(words - k < 2 * kMaxAttempts ? words - k : 2 * kMaxAttempts);
-        drawUniformBlock(source.uniform, round.words.data() + k, n);
+        drawAttemptWords(source, round.words.data() + k, n);
         round.wordsReady.store(k + n, std::memory_order_release);
-    }
-}
-
-// Accepted attempts have .. count-1 of the step into U1, U2, W from tail
-// on, drawn exactly as the one-thread step draws them.
-template <class Uniform>
-void drawAcceptedPairs(GaussianSource<Uniform>& source, int64_t have, int64_t count, int64_t tail,
-                       DeviatePlan& plan, DeviateScratch& s)
-{
-    const bool ahead = uniformHandsBack(source.uniform);
-    const int64_t to = tail - have;
-    while (have < count) {
-        const int64_t remaining = count - have;
-        const int32_t block = attemptsFor(remaining, ahead);
-        drawUniformBlock(source.uniform, s.words, 2 * block);
-        polarCandidates(s.words, block, s.U1, s.U2, s.W);
-        const int32_t accepted = keepAccepted(s.U1, s.U2, s.W, block, s.keptU1, s.keptU2, s.keptW, s.accepted);
-        const int32_t use = accepted < remaining ? accepted : static_cast<int32_t>(remaining);
-        for (int32_t q = 0; q < use; ++q) {
-            plan.U1[static_cast<size_t>(to + have + q)] = s.keptU1[q];
-            plan.U2[static_cast<size_t>(to + have + q)] = s.keptU2[q];
-            plan.W[static_cast<size_t>(to + have + q)] = s.keptW[q];
-        }
-        have += use;
-        if (have == count && ahead)
-            handBackUniforms(source.uniform, 2 * (block - (s.accepted[use - 1] + 1)));
     }
 }
 
@@ -108,29 +80,16 @@ template <class Uniform>
 double finishDeviates(GaussianSource<Uniform>& source, DeviatePlan& plan, const AttemptRound& round,
                       DeviateScratch& s)
 {
-    const bool cached = source.call == 1;
     const int64_t pairs = plan.pairs;
     const int64_t have = acceptedSoFar(plan);
     plan.piecePos[static_cast<size_t>(plan.pieces)] = round.base;
     plan.pieceFirst[static_cast<size_t>(++plan.pieces)] = pairs;
-    drawAcceptedPairs(source, have, pairs, round.base, plan, s);
-    double gc;
-    if (cached) {
-        source.call = 0;
-        gc = source.X2 * 1.0 + 0.0;
-    } else {
-        gatherAccepted(plan, 0, 1, s.U1, s.U2, s.W);
-        multipliersOf(s.W, 1, s);
-        gc = (s.U1[0] * s.mult[0]) * 1.0 + 0.0;
-    }
+    const size_t tail = static_cast<size_t>(round.base);
+    drawAcceptedAttempts(source, pairs - have, AcceptedAttempts{&plan.U1[tail], &plan.U2[tail], &plan.W[tail]}, s);
+    PolarAttempt first{}, last{};
     if (pairs > 0) {
-        // X2 holds the last pair's second half, as randn leaves it; it waits
-        // for the next request when the step did not use it.
-        gatherAccepted(plan, pairs - 1, 1, s.U1, s.U2, s.W);
-        multipliersOf(s.W, 1, s);
-        source.X2 = s.U2[0] * s.mult[0];
-        if (plan.newDeviates % 2 == 1)
-            source.call = 1;
+        first = acceptedAttempt(plan, 0);
+        last = acceptedAttempt(plan, pairs - 1);
     }
-    return gc;
+    return settleStepDeviates(source, pairs > 0, first, last, plan.newDeviates % 2 == 1, s);
 }

@@ -34,8 +34,8 @@
 #include <thread>
 #include <vector>
 
-#include "gaussian_source.h"
 #include "network.h"
+#include "rng/deviate_source.h"
 #include "spike_pass.h"
 #include "step_shared.h"
 #include "threaded_deviates.h"
@@ -77,11 +77,11 @@ double drawStepDeviates(const StepContext& step, GaussianSource<Uniform>& source
         if (round.byJump) {
             // A jump per item: a few per thread balance the load.
             round.items = static_cast<int32_t>(blocks < 2 * groups ? blocks : 2 * groups);
-            const uint32_t* startState = uniformState(source.uniform);
+            const uint32_t* startState = attemptWordsState(source);
             for (int32_t j = 0; j < kFeedbackWords; ++j)
                 round.startState[j] = startState[j];
             runPhase(step, ps, ParallelStep::Phase::testAttempts, round.items);
-            skipUniforms(source.uniform, 2 * round.attempts, round.endState);
+            skipAttemptWords(source, 2 * round.attempts, round.endState);
         } else {
             // Items in order, so that they follow the words as they come.
             round.items = static_cast<int32_t>(blocks < kMaxPhaseItems ? blocks : kMaxPhaseItems);
@@ -105,7 +105,7 @@ bool runStepsInParallel(const StepContext& step, GaussianSource<Uniform>& source
     const SimConfig& config = step.config;
     ParallelStep ps;
     setUpParallelStep(config, step.state, config.threads, ps);
-    ps.round.byJump = uniformJumps(source.uniform);
+    ps.round.byJump = attemptWordsJump(source);
     std::vector<std::thread> helpers;
     startHelpers(step, ps, helpers);
     for (int32_t i = run.stepsDone + 1;; ++i) {
@@ -114,12 +114,16 @@ bool runStepsInParallel(const StepContext& step, GaussianSource<Uniform>& source
             return false;
         }
         ps.lists.t = static_cast<double>(i) * config.dt;
+        // Read by the helpers only in the update phase, published later.
+        feedStepInputs(step.inputs, i, ps.lists.t);
         runPhase(step, ps, ParallelStep::Phase::listFree, ps.lists.groups);
         ps.lists.deliveries.count = 0;
         const double gc = drawStepDeviates(step, source, ps);
         ps.lists.c = ((gc * config.sigma_common) * step.sqrtDt) / step.populations.tau_m[0];
         runPhase(step, ps, ParallelStep::Phase::update, ps.lists.groups);
+        noteTraceCurrents(step.traces, step.state, i);
         spikePassOverRuns(step, ps);
+        noteTraceVoltages(step.traces, step.state, i);
         advanceSlot(run.ring);
         run.stepsDone = i;
         if (step.record.ns >= config.maxns || i == config.Nt) {

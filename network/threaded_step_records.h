@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "deviate_block.h"
-#include "feedback_jump.h"
+#include "rng/deviate_block.h"
+#include "rng/feedback_jump.h"
 #include "membrane_update.h"
 #include "spike_pass.h"
 #include "step_crew.h"

@@ -24,6 +24,7 @@ struct mxArray_tag {
     std::vector<size_t> jc;  // sparse: cols + 1 column starts
     std::vector<unsigned char> bytes;  // elements of every other numeric, logical or char class
     bool madeInCall = false;  // reclaimed when the call ends unless handed back
+    size_t dims[2] = {};      // what mxGetDimensions hands out: rows, cols
 };
 
 namespace {
@@ -267,6 +268,18 @@ double mxGetScalar(const mxArray* array)
 }
 
 size_t mxGetM(const mxArray* a) { return live(a)->rows; }
+mwSize mxGetNumberOfDimensions(const mxArray* a)
+{
+    live(a);
+    return 2;
+}
+const mwSize* mxGetDimensions(const mxArray* array)
+{
+    auto* a = const_cast<mxArray_tag*>(live(array));
+    a->dims[0] = a->rows;
+    a->dims[1] = a->cols;
+    return a->dims;
+}
 size_t mxGetN(const mxArray* a) { return live(a)->cols; }
 
 size_t mxGetNumberOfElements(const mxArray* array)

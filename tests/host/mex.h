@@ -51,6 +51,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
 double mxGetScalar(const mxArray* a);
 size_t mxGetM(const mxArray* a);
 size_t mxGetN(const mxArray* a);
+/* Every array of this layer has two dimensions. */
+mwSize mxGetNumberOfDimensions(const mxArray* a);
+const mwSize* mxGetDimensions(const mxArray* a);
 size_t mxGetNumberOfElements(const mxArray* a);
 double* mxGetPr(const mxArray* a);
 double* mxGetPi(const mxArray* a);

@@ -146,8 +146,11 @@ TEST_P(FrequencyGateway, RefusesEachInputAsDescribed)
 
 TEST_P(FrequencyGateway, ChecksInInputOrder)
 {
-    // Class of freqs, then the scalars in turn, then the shape, then the grid.
+    // Class of freqs, then the scalars in turn, then the shape, then the
+    // grid, and only then the options.
     Inputs in = typicalInputs(host::int32Matrix(2, 3, {1, 2, 3, 4, 5, 6}));
+    in.arrays.push_back(host::charRow("Threads"));
+    in.arrays.push_back(host::doubleScalar(0));
     in.replace(4, host::cellArray(1, 1));
     in.replace(9, host::doubleScalar(1e9));
     expectFailure(call(in), id("notDouble"), "freqs (input 0) must be a full double array; it is int32");
@@ -163,6 +166,8 @@ TEST_P(FrequencyGateway, ChecksInInputOrder)
     expectFailure(call(in), id("badGrid"),
                   "no valid threshold point: (vth - vlb)/dV must be above -1 and below 2147483647 "
                   "(vth = -10, vlb = 1000000000, dV = 0.1)");
+    in.replace(9, host::doubleScalar(-100.0));
+    expectFailure(call(in), id("badThreads"), "option Threads (input 13) must be a whole number in 1 .. 256; it is 0");
 }
 
 TEST_P(FrequencyGateway, RefusesFrequencyArraysWithNeitherDimensionOne)

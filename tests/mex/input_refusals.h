@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "args.h"
+#include "input_table.h"
 #include "host.h"
 
 namespace input_refusals {

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "args.h"
+#include "argument_reading.h"
+#include "mex_arguments.h"
 #include "call_checks.h"
 #include "host.h"
 
@@ -35,7 +36,7 @@ void threeOutputEntry(int nlhs, mxArray*[], int, const mxArray*[])
 // Input 0 as the given value of a count of 0 .. 2147483646.
 void countEntry(int, mxArray*[], int, const mxArray* prhs[])
 {
-    refuseCountBeyond32Bits("t", "n (input 0)", scalarInput("t", prhs[0], "n (input 0)"), 0, 2147483646);
+    refuseCountBeyond32Bits("t", "n (input 0)", scalarInput("t", describeArgument(prhs[0]), "n (input 0)"), 0, 2147483646);
 }
 
 // Input 0: a limit in bytes; the plan: 3 entries of 8 bytes, 2^31 of 16.
@@ -60,7 +61,7 @@ void warnEntry(int, mxArray*[], int, const mxArray*[])
 void nanEntry(int, mxArray*[], int, const mxArray* prhs[])
 {
     SuspectList found;
-    noteNaNIndices(found, 2, prhs[0]);
+    noteNaNIndices(found, 2, describeArgument(prhs[0]));
     warnSuspectInputs("t", found, kFieldNames);
 }
 

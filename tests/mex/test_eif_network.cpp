@@ -301,6 +301,9 @@ TEST_F(EifNetwork, TheLowestBadInputIsReported)
         std::vector<Array> in = inputsOf(NetworkValues{});
         in[c.first] = std::move(c.badFirst);
         in[c.second] = std::move(c.badSecond);
+        // A bad option comes after every input in the order of the checks.
+        in.push_back(host::charRow("Threads"));
+        in.push_back(host::doubleScalar(0));
         CallResult r = call(in);
         EXPECT_EQ(r.errorId, c.id) << c.what;
         EXPECT_EQ(r.message, c.message) << c.what;

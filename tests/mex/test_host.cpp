@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "args.h"
+#include "argument_reading.h"
+#include "mex_arguments.h"
+#include "mex_host.h"
 #include "host.h"
 
 namespace {
@@ -23,7 +25,7 @@ const double kInf = std::numeric_limits<double>::infinity();
 void int32Entry(int, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
     requireInputs("t", nrhs, 1);
-    const int32_t* v = int32Copy("t", prhs[0], "x (input 0)");
+    const int32_t* v = int32Copy("t", describeArgument(prhs[0]), "x (input 0)");
     size_t n = mxGetNumberOfElements(prhs[0]);
     plhs[0] = mxCreateDoubleMatrix(1, n, mxREAL);
     double* out = mxGetPr(plhs[0]);
@@ -34,8 +36,8 @@ void int32Entry(int, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 // Output 0: input 0 read as a scalar; output 1: its truncation.
 void scalarEntry(int, mxArray* plhs[], int, const mxArray* prhs[])
 {
-    double v = scalarInput("t", prhs[0], "x (input 0)");
-    int32_t t = truncatedScalarInput("t", prhs[0], "x (input 0)");
+    double v = scalarInput("t", describeArgument(prhs[0]), "x (input 0)");
+    int32_t t = truncatedScalarInput("t", describeArgument(prhs[0]), "x (input 0)");
     plhs[0] = mxCreateDoubleMatrix(1, 1, mxREAL);
     mxGetPr(plhs[0])[0] = v;
     plhs[1] = mxCreateDoubleMatrix(1, 1, mxREAL);
@@ -53,7 +55,7 @@ void hostScalarEntry(int, mxArray* plhs[], int, const mxArray* prhs[])
 // Only the truncated reading, so that its own refusal is seen.
 void truncatedEntry(int, mxArray* plhs[], int, const mxArray* prhs[])
 {
-    int32_t t = truncatedScalarInput("t", prhs[0], "n (input 0)");
+    int32_t t = truncatedScalarInput("t", describeArgument(prhs[0]), "n (input 0)");
     plhs[0] = mxCreateDoubleMatrix(1, 1, mxREAL);
     mxGetPr(plhs[0])[0] = t;
 }
@@ -61,7 +63,7 @@ void truncatedEntry(int, mxArray* plhs[], int, const mxArray* prhs[])
 // Output 0: the real data of input 0, copied.
 void doublesEntry(int, mxArray* plhs[], int, const mxArray* prhs[])
 {
-    const double* v = realDoubleData("t", prhs[0], "x (input 0)");
+    const double* v = realDoubleData("t", describeArgument(prhs[0]), "x (input 0)");
     size_t n = mxGetNumberOfElements(prhs[0]);
     plhs[0] = mxCreateDoubleMatrix(1, n, mxREAL);
     for (size_t k = 0; k < n; ++k)
@@ -120,10 +122,10 @@ void dimsEntry(int, mxArray* plhs[], int, const mxArray* prhs[])
 {
     plhs[0] = mxCreateDoubleMatrix(1, 4, mxREAL);
     double* out = mxGetPr(plhs[0]);
-    out[0] = rows32(prhs[0]);
-    out[1] = cols32(prhs[0]);
-    out[2] = eitherDimIs(prhs[0], 1) ? 1.0 : 0.0;
-    out[3] = bothDimsAre(prhs[0], 1) ? 1.0 : 0.0;
+    out[0] = rows32(describeArgument(prhs[0]));
+    out[1] = cols32(describeArgument(prhs[0]));
+    out[2] = eitherDimIs(describeArgument(prhs[0]), 1) ? 1.0 : 0.0;
+    out[3] = bothDimsAre(describeArgument(prhs[0]), 1) ? 1.0 : 0.0;
 }
 
 std::vector<double> output0(const CallResult& r)

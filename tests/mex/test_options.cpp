@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host.h"
+#include "mex_arguments.h"
 #include "options.h"
 
 namespace {
@@ -26,7 +27,10 @@ const OptionSpec kTable[OPT_COUNT] = {
 // and value of each option, in table order.
 void optionsEntry(int, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
-    const OptionValues v = readOptions("t", nrhs, prhs, 1, kTable, OPT_COUNT);
+    CallArguments arguments;
+    describeArguments(nrhs, prhs, arguments);
+    const OptionValues v = readOptions("t", arguments.count, arguments.args, 1, kTable, OPT_COUNT);
+    releaseArguments(arguments);
     plhs[0] = mxCreateDoubleMatrix(1, 4, mxREAL);
     double* out = mxGetPr(plhs[0]);
     out[0] = v.given[OPT_COUNT_LIMIT];

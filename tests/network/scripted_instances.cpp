@@ -1,6 +1,6 @@
 // The core's templates for the tests' scripted streams, from the same
 // definitions the core instantiates for the plug-in's streams.
-#include "gaussian_source_impl.h"
+#include "rng/randn.h"
 #include "network_run.h"
 #include "scripted_uniform.h"
 

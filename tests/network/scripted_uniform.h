@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "gaussian_source.h"
+#include "rng/gaussian_source.h"
 
 struct ScriptedUniform {
     const int32_t* values = nullptr;  // length entries, each in 0 .. 2147483647

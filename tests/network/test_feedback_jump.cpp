@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "feedback_jump.h"
+#include "rng/feedback_jump.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <iterator>
 #include <vector>
 
-#include "gaussian_source.h"
+#include "rng/gaussian_source.h"
 #include "scripted_uniform.h"
-#include "seeded_uniform.h"
+#include "rng/seeded_uniform.h"
 
 namespace {
 

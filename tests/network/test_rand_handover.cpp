@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "gaussian_source.h"
+#include "rng/gaussian_source.h"
 #include "vector_passes.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "net_fixture.h"
-#include "seeded_uniform.h"
+#include "rng/seeded_uniform.h"
 
 namespace {
 

@@ -125,6 +125,7 @@ struct NetworkCase {
     bool oddValues = false;  // DeltaT, tau_m and taurise that are not powers of two,
                              // so that a reciprocal in place of a division shows
     int32_t delayE = 0;      // delay of the excitatory spikes (steps); the inhibitory's is 2
+    const std::vector<int32_t>* script = nullptr;  // nullptr: that of the size (scriptFor)
 };
 
 const std::vector<int32_t>& smallNetworkScript()
@@ -146,6 +147,20 @@ const std::vector<int32_t>& longScript()
             x = x * 1103515245u + 12345u;
             values.push_back(static_cast<int32_t>(x & 0x7fffffffu));
         }
+        return values;
+    }();
+    return script;
+}
+
+// An attempt whose sum of squares rounds to exactly 1 (U1 = 1, U2 = -4.7e-10),
+// which the polar method rejects, as the first attempt of the first block
+// of the free neurons' deviates (after the common deviate's pair); the long
+// script follows.
+const std::vector<int32_t>& unitCircleScript()
+{
+    static const std::vector<int32_t> script = [] {
+        std::vector<int32_t> values = {1395864371, 1932735283, 2147483647, 1073741823};
+        values.insert(values.end(), longScript().begin(), longScript().end());
         return values;
     }();
     return script;
@@ -190,6 +205,8 @@ Targets networkTargets(int32_t nE, int32_t nI)
 
 const std::vector<int32_t>& scriptFor(const NetworkCase& c)
 {
+    if (c.script != nullptr)
+        return *c.script;
     return c.nE + c.nI > 3 ? longScript() : smallNetworkScript();
 }
 
@@ -254,6 +271,14 @@ const std::vector<NetworkCase>& smallNetworkCases()
         // Spikes delivered steps after the crossing, by neurons then below
         // their threshold, in runs wide enough for whole vectors.
         {"61 and 19 neurons, every spike delayed", 100000, 2.0, 3.0, false, 61, 19, 300, 0.0, false, 3},
+        // The rejected attempt in the plain loop (one free neuron: its block
+        // is the common deviate's), in the vectors of four (8 free neurons,
+        // 7 attempts) and in those of eight too (16, 12 attempts).
+        {"W = 1 first in a block, 1 free neuron", 1000, 2.0, 3.0, false, 1, 0, 600, 0.0, false, 0, &unitCircleScript()},
+        {"W = 1 first in a block, 8 free neurons", 100000, 2.0, 3.0, false, 8, 0, 200, 0.0, false, 0,
+         &unitCircleScript()},
+        {"W = 1 first in a block, 16 free neurons", 100000, 2.0, 3.0, false, 16, 0, 200, 0.0, false, 0,
+         &unitCircleScript()},
     };
     return cases;
 }

@@ -302,15 +302,18 @@ TEST(SpikePass, CrossingIgnoresRefractorinessAndNaN)
     struct Case {
         double V;
         double lastSpike;
+        bool dueNow;  // a delivery of its own falls due now, so the pass visits it
         bool crosses;
     };
     const std::vector<Case> cases = {
-        {-40.0, 1.0, true},   // refractory, above threshold: crosses
-        {-50.0, -100.0, false},  // equal to threshold: strict test
-        {kNaN, -100.0, false},
+        {-40.0, 1.0, false, true},   // refractory, above threshold: crosses
+        {-50.0, -100.0, false, false},  // equal to threshold: strict test
+        {-50.0, -100.0, true, false},   // equal, and visited for its delivery
+        {-40.0, -100.0, true, true},
+        {kNaN, -100.0, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.V);
+        SCOPED_TRACE(testing::Message() << c.V << (c.dueNow ? ", due now" : ""));
         NetFixture net;
         PopulationParams p;
         p.tauDelay = 2;
@@ -322,16 +325,17 @@ TEST(SpikePass, CrossingIgnoresRefractorinessAndNaN)
         ASSERT_EQ(initNetworkState(net.config, populations, net.work.state), SimStatus::ok);
         for (int32_t& f : net.flags)
             f = 0;
+        net.flags[flagIndex(2, 0, net.config.Ntot)] = c.dueNow ? 1 : 0;
         net.V[0] = c.V;
         net.lastSpike[0] = c.lastSpike;
         DelayRing ring{3, net.flags.data(), 2};
         net.result.record.ns = 0;
         spikePass(net.work.state, ring, net.result.record, synapses, populations, net.config,
                   1.0, 0.0);
-        // Scheduled at (2 + 2) mod 3 = 1.
+        // Scheduled at (2 + 2) mod 3 = 1; the delivery due at slot 2 is made.
         EXPECT_EQ(net.flags, (std::vector<int32_t>{0, c.crosses ? 1 : 0, 0}));
         EXPECT_EQ(net.V[0] == -65.0, c.crosses);
-        EXPECT_EQ(net.result.record.ns, 0);
+        EXPECT_EQ(net.result.record.ns, c.dueNow ? 1 : 0);
     }
 }
 

@@ -2,10 +2,12 @@ function tests = test_doc_blocks()
 % The README and the pages in docs/ stay true: every Octave block of a file
 % runs, in order, in one fresh octave-cli started in the toolkit's folder;
 % every block says by its fence what it is; the scripts their shell blocks
-% name exist and the blocks are valid shell; their links lead somewhere.
+% name exist and the blocks are valid shell; their links and the source
+% files they name lead somewhere.
   tests = {@blocks_are_told_apart_by_their_fence, @a_block_without_its_kind_is_refused, ...
            @a_failing_block_fails_its_file_and_is_named, @every_doc_file_runs, ...
-           @shell_blocks_name_scripts_that_exist, @links_lead_to_files};
+           @shell_blocks_name_scripts_that_exist, @links_and_named_files_lead_to_files, ...
+           @readme_installs_what_the_scripts_install};
 end
 
 % The files whose blocks must hold, the README first.
@@ -97,7 +99,7 @@ function shell_blocks_name_scripts_that_exist()
   end
 end
 
-function links_lead_to_files()
+function links_and_named_files_lead_to_files()
   files = doc_files();
   for i = 1:numel(files)
     text = fileread(files{i});
@@ -112,6 +114,39 @@ function links_lead_to_files()
       path = fullfile(fileparts(files{i}), target);
       assert(exist(path, 'file') ~= 0, '%s links to %s, which is not there', files{i}, target);
     end
+    % A source file named in the prose, as `folder/file.ext` from the
+    % checkout's top (what the scripts write, demo-output/ say, is not).
+    named = regexp(prose, ['`((?:network|threshold|common|mex|matlab|examples|tests|bench|fuzz|scripts|cmake|docs)/' ...
+                           '(?:[\w-]+/)*[\w.-]+\.(?:h|cpp|inc|m|sh|py|txt|md))`'], 'tokens');
+    for t = named
+      assert(exist(fullfile(toolkit_root(), t{1}{1}), 'file') == 2, '%s names %s, which is not there', ...
+             files{i}, t{1}{1});
+    end
+  end
+end
+
+% The quick start's apt-get line holds every package the scripts install for
+% the build, the demo and the tests, and no name the scripts do not know.
+function readme_installs_what_the_scripts_install()
+  root = toolkit_root();
+  packages_sh = fileread(fullfile(root, 'scripts', 'packages.sh'));
+  listed = regexp(packages_sh, '(?m)^BUILD_PACKAGES=\(([^)]*)\)', 'tokens', 'once');
+  assert(~isempty(listed), 'scripts/packages.sh has no BUILD_PACKAGES list');
+  needed = strsplit(strtrim(listed{1}));
+  blocks = doc_blocks(fileread(fullfile(root, 'README.md')), 'README.md');
+  installs = {};
+  for b = blocks(strcmp({blocks.kind}, 'sh'))
+    for line = regexp(b.code, 'apt-get install ([^''\n]*)', 'tokens')
+      words = strsplit(strtrim(line{1}{1}));
+      installs = [installs, words(~strncmp(words, '-', 1))];
+    end
+  end
+  assert(~isempty(installs), 'the README installs no packages');
+  missing = setdiff(needed, installs);
+  assert(isempty(missing), 'the README does not install %s', strjoin(missing, ' '));
+  for name = installs
+    assert(~isempty(regexp(packages_sh, ['(^|[\s(])' regexptranslate('escape', name{1}) '([\s)]|$)'], 'once')), ...
+           'the README installs %s, which scripts/packages.sh does not know', name{1});
   end
 end
 
@@ -120,7 +155,9 @@ end
 % and line (of the opening fence). A fence without a known kind is refused,
 % so that no block is passed over because its kind was forgotten.
 function blocks = doc_blocks(text, label)
-  kinds = {'matlab', 'matlab-only', 'text', 'sh'};
+  % matlab runs here, sh is checked here, python is the Python tests' to
+  % run, matlab-only and text are read by people alone.
+  kinds = {'matlab', 'matlab-only', 'text', 'sh', 'python'};
   lines = strsplit(strrep(text, "\r", ''), "\n", 'collapsedelimiters', false);
   blocks = struct('kind', {}, 'code', {}, 'line', {});
   open = 0;

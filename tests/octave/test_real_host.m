@@ -69,7 +69,7 @@ function build_mex_builds_the_same_plugins()
   for file = {'build_mex.m', 'eif_plugins.m', 'eif_plugins.txt'}
     copyfile(fullfile(root, 'matlab', file{1}), fullfile(work, 'matlab'));
   end
-  for folder = {'common', 'network', 'threshold', 'mex', 'cmake'}
+  for folder = {'common', 'network', 'threshold', 'gateway', 'mex', 'cmake'}
     [status, log] = system(sprintf('ln -s "%s" "%s"', fullfile(root, folder{1}), fullfile(work, folder{1})));
     assert(status == 0, log);
   end

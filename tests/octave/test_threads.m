@@ -45,14 +45,31 @@ function out = run_network(a, varargin)
   [out.rates, out.times, out.ids] = eif_network(a{:}, varargin{:});
 end
 
+% Per row: what the network is, its inputs and the seed.
+function cases = thread_cases()
+  cases = {
+    '3000 coupled neurons', network_args(300), 17;
+    % Reset 1 mV below the threshold and a delay of 5 steps: each neuron
+    % crosses again before its first spike is delivered, so deliveries fall
+    % due while both neurons are refractory, in steps where the one run of
+    % neurons has none free.
+    'two refractory neurons with spikes due', ...
+    {50, 500, 0, 1, 2, 2, 0.1, zeros(1, 2), 0, 0, [5 5], 10, -65, -50, -51, 1, [0 1 2], [0 0], [0 0], [0 2], [], ...
+     30, 8, 2, -55, 5, 5, 0, 10000}, 1;
+  };
+end
+
 function every_thread_count_gives_the_same_bits()
-  a = network_args(300);
-  one = run_network(a, 'Seed', 17);
-  assert(sum(one.rates) > 0, 'the network should spike');
-  for k = [2 3 4 7]
-    many = run_network(a, 'Seed', 17, 'Threads', k);
-    assert(isequal(one.rates, many.rates) && isequal(one.times, many.times) && isequal(one.ids, many.ids), ...
-           'outputs differ with %d threads', k);
+  cases = thread_cases();
+  for c = 1:size(cases, 1)
+    [what, a, seed] = cases{c, :};
+    one = run_network(a, 'Seed', seed);
+    assert(sum(one.rates) > 0, '%s: the network should spike', what);
+    for k = [2 3 4 7]
+      many = run_network(a, 'Seed', seed, 'Threads', k);
+      assert(isequal(one.rates, many.rates) && isequal(one.times, many.times) && isequal(one.ids, many.ids), ...
+             '%s: outputs differ with %d threads', what, k);
+    end
   end
 end
 

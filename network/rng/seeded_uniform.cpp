@@ -1,6 +1,6 @@
 #include "seeded_uniform.h"
 
-#include "gaussian_source_impl.h"
+#include "randn.h"
 
 GaussianSource<SeededUniform> seededSource(uint32_t seed)
 {

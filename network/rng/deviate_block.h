@@ -41,6 +41,13 @@ inline int32_t attemptsFor(int64_t pairs, bool ahead)
     return static_cast<int32_t>(attempts < kMaxAttempts ? attempts : kMaxAttempts);
 }
 
+// mult of each of n accepted attempts, as randn forms it.
+inline void multipliersOf(const double* W, int32_t n, DeviateScratch& s)
+{
+    logarithms(W, n, s.logW);
+    polarMultipliers(W, s.logW, n, s.mult);
+}
+
 template <class Uniform>
 inline void drawStandardDeviates(GaussianSource<Uniform>& source, double* g, int32_t n, DeviateScratch& s)
 {

@@ -1,3 +1,5 @@
+// Outputs asked for, counts beyond 32 bits, the memory of a call, and the wording of the
+// suspect-input warning.
 #include "call_checks.h"
 
 #include <cinttypes>
@@ -5,6 +7,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+
+#include "argument_reading.h"
+#include "host_port.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -106,13 +111,6 @@ void appendSuspect(char* buffer, int capacity, int* used, const Suspect& s, cons
 
 }  // namespace
 
-void passOnInterruptIfRaised(const char* plugin)
-{
-    const volatile std::sig_atomic_t* flag = hostInterruptFlag();
-    if (flag != nullptr && *flag > 0)
-        passOnInterrupt(plugin);
-}
-
 void requireOutputs(const char* plugin, int nlhs, int outputs)
 {
     if (nlhs > outputs)
@@ -137,15 +135,6 @@ void addMemory(MemoryPlan& plan, uint64_t elements, uint64_t elementBytes, const
     va_end(args);
     part.bytes = elements * elementBytes;
     plan.count = plan.count + 1;
-}
-
-int outputCopies()
-{
-#if defined(HAVE_OCTAVE)
-    return 2;
-#else
-    return 1;
-#endif
 }
 
 uint64_t hostMemoryLimit()
@@ -218,20 +207,15 @@ void warnSuspectInputs(const char* plugin, const SuspectList& found, const char*
     warnCall(plugin, Reason::suspectInput, message);
 }
 
-void noteNaNIndices(SuspectList& found, int field, const mxArray* a)
+void noteNaNIndices(SuspectList& found, int field, const Argument& a)
 {
-    if (mxIsSparse(a) || mxIsComplex(a))
+    if (a.sparse || a.complex)
         return;  // refused before
-    const size_t n = mxGetNumberOfElements(a);
-    if (mxIsDouble(a)) {
-        const double* x = mxGetPr(a);
-        for (size_t k = 0; k < n; ++k)
-            if (std::isnan(x[k]))
-                noteSuspect(found, field, static_cast<int64_t>(k), x[k], SuspectReason::nanIndex);
-    } else if (mxIsSingle(a)) {
-        const float* x = static_cast<const float*>(mxGetData(a));
-        for (size_t k = 0; k < n; ++k)
-            if (std::isnan(x[k]))
-                noteSuspect(found, field, static_cast<int64_t>(k), x[k], SuspectReason::nanIndex);
+    if (a.kind != ArgumentClass::doubles && a.kind != ArgumentClass::single)
+        return;
+    for (uint64_t k = 0; k < a.elements; ++k) {
+        const double x = elementAsDouble(a, k);
+        if (std::isnan(x))
+            noteSuspect(found, field, static_cast<int64_t>(k), x, SuspectReason::nanIndex);
     }
 }

@@ -1,6 +1,5 @@
-#include "gaussian_source.h"
-
-#include "gaussian_source_impl.h"
+// The built-in replica of the GNU C library's rand() sequence.
+#include "glibc_random.h"
 
 void glibcRandomSeed(GlibcRandom& g, uint32_t seed)
 {
@@ -39,5 +38,3 @@ int32_t glibcRandomNext(GlibcRandom& g)
     g.position = (i + 1) % 31;
     return static_cast<int32_t>(word >> 1);
 }
-
-template double randn<LibcUniform>(GaussianSource<LibcUniform>&, double, double);

@@ -1,9 +1,13 @@
-#include "eif_network_options.h"
+// The option table of eif_network and the run its options ask for.
+#include "network_options.h"
 
 #include <chrono>
+#include <cstdio>
 
+#include "host_port.h"
+#include "int32_arith.h"
 #include "options.h"
-#include "seeded_uniform.h"
+#include "rng/seeded_uniform.h"
 
 namespace {
 
@@ -13,7 +17,7 @@ enum { OPT_SEED = 0, OPT_PROGRESS, OPT_THREADS, OPT_COUNT };
 const OptionSpec kNetworkOptions[OPT_COUNT] = {
     {"Seed", OptionKind::wholeNumber, 0.0, 4294967295.0},
     {"Progress", OptionKind::flag, 0.0, 1.0},
-    {"Threads", OptionKind::wholeNumber, 1.0, 1024.0},
+    threadsOption(1024.0),
 };
 static_assert(OPT_COUNT <= kMaxOptions, "more options than OptionValues holds");
 
@@ -42,22 +46,22 @@ int32_t nextPieceSteps(int32_t lastSteps, double lastSeconds)
     }
     if (steps < 1.0)
         return 1;
-    return steps < 1e9 ? static_cast<int32_t>(steps) : 1000000000;
+    return steps < 1e9 ? truncateToInt32(steps) : 1000000000;
 }
 
 void printProgress(const SimConfig& config, const SimRun& run, const SimResult& result, double elapsed)
 {
     const double share = config.Nt > 0 ? static_cast<double>(run.stepsDone) / config.Nt : 1.0;
     const double t = run.stepsDone * config.dt;
+    char line[192];
     if (run.over)
-        mexPrintf("eif_network: done, %d of %d steps, t = %.1f ms, %.1f s, %d spikes\n", run.stepsDone,
-                  config.Nt, t, elapsed, result.record.ns);
+        std::snprintf(line, sizeof line, "eif_network: done, %d of %d steps, t = %.1f ms, %.1f s, %d spikes\n",
+                      run.stepsDone, config.Nt, t, elapsed, result.record.ns);
     else
-        mexPrintf("eif_network: %5.1f%% of %d steps, t = %.1f ms, %.1f s elapsed, about %.1f s left, %d spikes\n",
-                  100.0 * share, config.Nt, t, elapsed, elapsed * (1.0 - share) / share, result.record.ns);
-#if defined(MATLAB_MEX_FILE)
-    mexEvalString("drawnow;");  // the desktop shows printed text only then
-#endif
+        std::snprintf(line, sizeof line,
+                      "eif_network: %5.1f%% of %d steps, t = %.1f ms, %.1f s elapsed, about %.1f s left, %d spikes\n",
+                      100.0 * share, config.Nt, t, elapsed, elapsed * (1.0 - share) / share, result.record.ns);
+    hostPrint(line);
 }
 
 template <class Uniform>
@@ -106,14 +110,14 @@ SimStatus runOn(GaussianSource<Uniform>& source, bool progress, const SimConfig&
 
 }  // namespace
 
-NetworkOptions readNetworkOptions(int nrhs, const mxArray* const prhs[], int first)
+NetworkOptions readNetworkOptions(int given, const Argument* args, int first)
 {
-    const OptionValues values = readOptions(kPlugin, nrhs, prhs, first, kNetworkOptions, OPT_COUNT);
+    const OptionValues values = readOptions(kPlugin, given, args, first, kNetworkOptions, OPT_COUNT);
     NetworkOptions options;
     options.seeded = values.given[OPT_SEED];
     options.seed = static_cast<uint32_t>(values.value[OPT_SEED]);
     options.progress = values.value[OPT_PROGRESS] != 0.0;
-    options.threads = values.given[OPT_THREADS] ? static_cast<int32_t>(values.value[OPT_THREADS]) : 1;
+    options.threads = readThreads(values, OPT_THREADS);
     return options;
 }
 

@@ -1,22 +1,18 @@
-// What a gateway checks about a call as a whole, beyond the class and size
+// What the layer checks about a call as a whole, beyond the class and size
 // of each input: the number of outputs asked for, counts that do not fit in
 // 32 bits, whether the memory the call needs can be had at all, and the
 // wording of the warning about inputs that cannot describe a neuron or a
 // run (found by the cores, see suspect.h).
 //
-// The refusals end the call through the host's error call and do not
-// return; nothing here holds an object with a destructor.
+// The refusals end the call (refusal.h) and do not return; nothing here
+// holds an object with a destructor.
 #pragma once
 
 #include <cstdint>
 
-#include "args.h"
-#include "mex.h"
+#include "argument.h"
+#include "refusal.h"
 #include "suspect.h"
-
-// Passes the user's interrupt on (args.h) when the host's flag is up: a core
-// that saw it stopped early, and its results mean nothing.
-void passOnInterruptIfRaised(const char* plugin);
 
 // Ends the call ("tooManyOutputs") when more than `outputs` outputs are asked for.
 void requireOutputs(const char* plugin, int nlhs, int outputs);
@@ -44,11 +40,6 @@ struct MemoryPlan {
 void addMemory(MemoryPlan& plan, uint64_t elements, uint64_t elementBytes, const char* format, ...)
     EIF_PRINTF_LIKE(4, 5);
 
-// How many times an output's data exists once the call has handed it back:
-// Octave copies every output into a value of its own on the way out, so for
-// a moment it holds both.
-int outputCopies();
-
 // What this machine can hold: its physical memory, or the process's
 // address-space or data limit where one is set lower.
 uint64_t hostMemoryLimit();
@@ -64,4 +55,4 @@ void warnSuspectInputs(const char* plugin, const SuspectList& found, const char*
 
 // Appends a nanIndex finding when an input that is converted with int32 is
 // a double or single array holding a NaN (its copy holds 0 there).
-void noteNaNIndices(SuspectList& found, int field, const mxArray* a);
+void noteNaNIndices(SuspectList& found, int field, const Argument& a);

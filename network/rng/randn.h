@@ -1,5 +1,5 @@
-// Definition of randn, for the core's own sources only: the time step
-// includes it so that each draw is inlined into the neuron loop.
+// The definition of randn, for the files that instantiate it for a stream
+// (gaussian_source.cpp, seeded_uniform.cpp, and tests for their own).
 #pragma once
 
 #include <cmath>

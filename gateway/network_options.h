@@ -1,12 +1,13 @@
 // The options of eif_network after its 29 positional inputs, and the run they
 // ask for: the noise from the plug-in's shared generator or from a private
 // stream of the caller's seed; the steps in one go, or in pieces with a line
-// of progress every few seconds; on the calling thread, or on several.
+// of progress every few seconds (hostPrint); on the calling thread, or on
+// several.
 #pragma once
 
 #include <cstdint>
 
-#include "mex.h"
+#include "argument.h"
 #include "network.h"
 
 struct NetworkOptions {
@@ -16,8 +17,8 @@ struct NetworkOptions {
     int32_t threads = 1;  // 1 .. 1024; the bits do not depend on it
 };
 
-// Inputs first .. nrhs-1 as name-value pairs; refusals end the call (options.h).
-NetworkOptions readNetworkOptions(int nrhs, const mxArray* const prhs[], int first);
+// Arguments first .. given-1 as name-value pairs; refusals end the call (options.h).
+NetworkOptions readNetworkOptions(int given, const Argument* args, int first);
 
 // simulateNetwork as the options ask. Without a seed the noise comes from
 // `shared`, the plug-in's generator; with one, from a private source that

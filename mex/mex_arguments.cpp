@@ -1,0 +1,114 @@
+// Describing the mxArrays of a call as the gateway layer's argument records.
+#include "mex_arguments.h"
+
+#include <new>
+
+namespace {
+
+ArgumentClass classOf(const mxArray* a)
+{
+    switch (mxGetClassID(a)) {
+    case mxDOUBLE_CLASS: return ArgumentClass::doubles;
+    case mxSINGLE_CLASS: return ArgumentClass::single;
+    case mxINT8_CLASS: return ArgumentClass::int8;
+    case mxUINT8_CLASS: return ArgumentClass::uint8;
+    case mxINT16_CLASS: return ArgumentClass::int16;
+    case mxUINT16_CLASS: return ArgumentClass::uint16;
+    case mxINT32_CLASS: return ArgumentClass::int32;
+    case mxUINT32_CLASS: return ArgumentClass::uint32;
+    case mxINT64_CLASS: return ArgumentClass::int64;
+    case mxUINT64_CLASS: return ArgumentClass::uint64;
+    case mxLOGICAL_CLASS: return ArgumentClass::logical;
+    case mxCHAR_CLASS: return ArgumentClass::text;
+    case mxCELL_CLASS: return ArgumentClass::cell;
+    case mxSTRUCT_CLASS: return ArgumentClass::structure;
+    case mxFUNCTION_CLASS: return ArgumentClass::functionHandle;
+    default: return ArgumentClass::other;
+    }
+}
+
+int elementBytesOf(ArgumentClass kind)
+{
+    switch (kind) {
+    case ArgumentClass::logical:
+    case ArgumentClass::int8:
+    case ArgumentClass::uint8: return 1;
+#if defined(HAVE_OCTAVE)
+    case ArgumentClass::text: return 1;  // Octave's mxChar is one byte
+#else
+    case ArgumentClass::text: return 2;
+#endif
+    case ArgumentClass::int16:
+    case ArgumentClass::uint16: return 2;
+    case ArgumentClass::single:
+    case ArgumentClass::int32:
+    case ArgumentClass::uint32: return 4;
+    case ArgumentClass::doubles:
+    case ArgumentClass::int64:
+    case ArgumentClass::uint64: return 8;
+    default: return 0;
+    }
+}
+
+void describeShape(const mxArray* a, Argument& arg)
+{
+    arg.rows = mxGetM(a);
+    arg.cols = mxGetN(a);
+    arg.elements = mxGetNumberOfElements(a);
+    const mwSize ndims = mxGetNumberOfDimensions(a);
+    const mwSize* dims = mxGetDimensions(a);
+    arg.ndims = ndims < static_cast<mwSize>(kMaxArgumentDims) ? static_cast<int>(ndims) : kMaxArgumentDims;
+    for (int d = 0; d < arg.ndims; ++d)
+        arg.dims[d] = dims[d];
+    for (mwSize d = static_cast<mwSize>(arg.ndims); d < ndims; ++d)
+        arg.dims[kMaxArgumentDims - 1] = arg.dims[kMaxArgumentDims - 1] * dims[d];
+}
+
+}  // namespace
+
+Argument describeArgument(const mxArray* a)
+{
+    Argument arg;
+    arg.hostValue = a;
+    arg.kind = classOf(a);
+    arg.className = mxGetClassName(a);
+    arg.sparse = mxIsSparse(a);
+    arg.complex = mxIsComplex(a);
+    describeShape(a, arg);
+    const bool holdsNumbers = isNumericClass(arg.kind) || arg.kind == ArgumentClass::logical ||
+                              arg.kind == ArgumentClass::text;
+    if (!holdsNumbers)
+        return arg;
+    arg.elementBytes = elementBytesOf(arg.kind);
+    if (arg.sparse) {
+        // A one-element sparse array: the host gives its value (0 when none is stored).
+        if (arg.elements == 1)
+            arg.sparseScalar = mxGetScalar(a);
+        return arg;
+    }
+    if (arg.elements > 0) {
+        arg.real = mxGetData(a);
+        if (arg.complex && arg.kind == ArgumentClass::doubles)
+            arg.imag = mxGetPi(a);
+    }
+    if (arg.kind == ArgumentClass::text && arg.rows <= 1)
+        mxGetString(a, arg.text, sizeof arg.text);
+    return arg;
+}
+
+void describeArguments(int nrhs, const mxArray* const prhs[], CallArguments& out)
+{
+    out.count = nrhs > 0 ? nrhs : 0;
+    if (out.count > CallArguments::kInPlace)
+        out.args = static_cast<Argument*>(mxMalloc(static_cast<size_t>(out.count) * sizeof(Argument)));
+    for (int k = 0; k < out.count; ++k)
+        new (&out.args[k]) Argument(describeArgument(prhs[k]));
+}
+
+void releaseArguments(CallArguments& arguments)
+{
+    if (arguments.args != arguments.inPlace)
+        mxFree(arguments.args);
+    arguments.args = arguments.inPlace;
+    arguments.count = 0;
+}

@@ -1,0 +1,24 @@
+// The MEX binding's side of an argument: each mxArray of a call described as
+// the gateway layer's Argument record, before the layer looks at any of it.
+#pragma once
+
+#include "argument.h"
+#include "mex.h"
+
+// Arguments of a call described in place. Room for the inputs of any call
+// that a plug-in takes (positional inputs and a few options); a longer call
+// gets its records from the host, which reclaims them when the call ends.
+struct CallArguments {
+    static constexpr int kInPlace = 48;
+    Argument inPlace[kInPlace];
+    Argument* args = inPlace;
+    int count = 0;
+};
+
+// Fills `out` for prhs[0 .. nrhs-1].
+void describeArguments(int nrhs, const mxArray* const prhs[], CallArguments& out);
+// Gives back records taken from the host for a long call.
+void releaseArguments(CallArguments& arguments);
+
+// One array as an argument record.
+Argument describeArgument(const mxArray* a);
