@@ -114,12 +114,16 @@ bool runStepsInParallel(const StepContext& step, GaussianSource<Uniform>& source
             return false;
         }
         ps.lists.t = static_cast<double>(i) * config.dt;
+        // Read by the helpers only in the update phase, published later.
+        feedStepInputs(step.inputs, i, ps.lists.t);
         runPhase(step, ps, ParallelStep::Phase::listFree, ps.lists.groups);
         ps.lists.deliveries.count = 0;
         const double gc = drawStepDeviates(step, source, ps);
         ps.lists.c = ((gc * config.sigma_common) * step.sqrtDt) / step.populations.tau_m[0];
         runPhase(step, ps, ParallelStep::Phase::update, ps.lists.groups);
+        noteTraceCurrents(step.traces, step.state, i);
         spikePassOverRuns(step, ps);
+        noteTraceVoltages(step.traces, step.state, i);
         advanceSlot(run.ring);
         run.stepsDone = i;
         if (step.record.ns >= config.maxns || i == config.Nt) {
