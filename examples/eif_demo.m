@@ -3,7 +3,8 @@ function results = eif_demo(outdir)
 %   eif_demo(outdir)
 %   results = eif_demo(outdir)
 %
-%   Three runs of eif_network, each held against one of the analyses:
+%   Four runs of eif_network; the first, second and fourth are held
+%   against theory, the third is shown:
 %   1. Uncoupled neurons in eight groups, one population each, that differ
 %      only in their constant input mu: their rates against eif_rate, and
 %      the spike trains of the largest group against eif_spectrum.
@@ -21,7 +22,8 @@ function results = eif_demo(outdir)
 %   and outdir/eif_demo_summary.txt (every run's inputs and the numbers),
 %   printing one line per stage. outdir defaults to the current folder.
 %   results, if asked for, holds the runs' inputs (runs), the estimates
-%   (rates, gain, network) and the theory they are held against (theory).
+%   (rates, gain, network) and the theory they are held against (theory),
+%   and what each panel of the figure says (panels: letter, title, legend).
 %   Needs the built plug-ins on the path (the build's octave/ folder,
 %   which holds the helper .m files too); runs headless in octave-cli
 %   (gnuplot toolkit) in well under a minute.
@@ -69,7 +71,7 @@ function results = eif_demo(outdir)
   figureFile = fullfile(outdir, 'eif_demo.png');
   summaryFile = fullfile(outdir, 'eif_demo_summary.txt');
   stage('drawing the figure...');
-  drawFigure(figureFile, neuron, runs, fi, gain, net, theory, nt);
+  panels = drawFigure(figureFile, neuron, runs, fi, gain, net, theory, nt);
   text = summaryText(neuron, runs, records, fi, gain, net, theory, nt, toc(started));
   writeText(summaryFile, text);
   fprintf('%s', text);
@@ -77,7 +79,7 @@ function results = eif_demo(outdir)
   fprintf('Figure:  %s\n', figureFile);
   if nargout > 0
     results = struct('runs', {runs}, 'rates', fi, 'gain', gain, 'network', net, 'theory', theory, ...
-                     'networkTheory', nt);
+                     'networkTheory', nt, 'panels', panels);
   end
 end
 
@@ -303,6 +305,7 @@ function net = networkStatistics(r, s)
   isI = s.ids >= r.Ncells(1) & s.ids < r.Ncells(1) + net.shownI;
   net.shownRate(2) = nnz(inWindow & isI) / (net.shownI * seconds);
   net.firstI = r.Ncells(1);
+  net.Ntot = sum(r.Ncells);
 end
 
 function cv = meanCV(times, ids, neurons, tFrom)
@@ -360,7 +363,9 @@ end
 
 % ---- figure ---------------------------------------------------------------------
 
-function drawFigure(file, c, runs, u, g, net, th, nt)
+% Draws the figure into file and returns what each panel says: its letter,
+% title and legend entries.
+function panels = drawFigure(file, c, runs, u, g, net, th, nt)
   if exist('OCTAVE_VERSION', 'builtin') && isempty(getenv('DISPLAY'))
     % Without a display only gnuplot renders off screen in octave-cli.
     [status, ~] = system(sprintf('%s --version', gnuplot_binary()));
@@ -403,8 +408,11 @@ function drawFigure(file, c, runs, u, g, net, th, nt)
   text(net.window(2) + 8, net.shownE / 2, 'E', 'color', blue, 'fontweight', 'bold');
   text(net.window(2) + 8, net.shownE + net.shownI / 2, 'I', 'color', red, 'fontweight', 'bold');
   xlabel('time (ms)');
-  ylabel('neuron');
-  title(sprintf('E/I network: E %.1f Hz, I %.1f Hz', net.shownRate(1), net.shownRate(2)));
+  ylabel('neuron (subsample)');
+  aTitle = sprintf('%d of %d cells: E %.1f, I %.1f Hz', net.shownE + net.shownI, ...
+                   net.Ntot, net.shownRate(1), net.shownRate(2));
+  title(aTitle);
+  panels = struct('letter', 'A', 'title', aTitle, 'legend', {{}});
 
   % B: rate against input.
   panel(h, 'B', [0.39 0.60 0.255 0.32]);
@@ -413,8 +421,8 @@ function drawFigure(file, c, runs, u, g, net, th, nt)
   simulatedPoints(red, 'o', 3, ru.mu, u.meanRate, 2 * u.rateSE);
   hold off;
   xlim([4 22]);
-  labelPanel('input \mu (mV)', 'rate r_0 (Hz)', {'eif_rate', 'simulated'}, 'northwest', ...
-             'Rate r_0(\mu), \pm2 SE');
+  panels(end + 1) = labelPanel('B', 'input \mu (mV)', 'rate r_0 (Hz)', {'eif_rate', 'simulated'}, ...
+                               'northwest', 'Rate r_0(\mu), \pm2 SE');
 
   % C: the difference, where the error bars and the bias of dt show.
   panel(h, 'C', [0.74 0.60 0.245 0.32]);
@@ -425,9 +433,9 @@ function drawFigure(file, c, runs, u, g, net, th, nt)
   hold off;
   xlim([4 22]);
   ylim([-0.9 0.5]);
-  labelPanel('input \mu (mV)', 'simulated - theory (Hz)', ...
-             {sprintf('dt bias (%d steps)', th.biasSteps)}, 'southwest', ...
-             sprintf('Rate error at dt = %g ms, \\pm2 SE', ru.dt));
+  panels(end + 1) = labelPanel('C', 'input \mu (mV)', 'simulated - theory (Hz)', ...
+                               {sprintf('dt bias (%d steps)', th.biasSteps)}, 'southwest', ...
+                               sprintf('Rate error at dt = %g ms, \\pm2 SE', ru.dt));
 
   % E: spike-train spectrum.
   panel(h, 'E', [0.39 0.10 0.255 0.33]);
@@ -436,8 +444,8 @@ function drawFigure(file, c, runs, u, g, net, th, nt)
   plot(th.powerFreqHz, th.power, '-', 'color', black, 'linewidth', 1.5);
   hold off;
   xlim([0 300]);
-  labelPanel('frequency f (Hz)', 'power S(f) (Hz)', {'simulated', 'eif_spectrum'}, 'southeast', ...
-             sprintf('Spectrum S(f), \\mu = %g mV, \\pm2 SE', c.mu));
+  panels(end + 1) = labelPanel('E', 'frequency f (Hz)', 'power S(f) (Hz)', {'simulated', 'eif_spectrum'}, ...
+                               'southeast', sprintf('Spectrum S(f), \\mu = %g mV, \\pm2 SE', c.mu));
 
   % F: gain, simulated from the cross-spectra against eif_response.
   panel(h, 'F', [0.74 0.10 0.245 0.33]);
@@ -450,8 +458,9 @@ function drawFigure(file, c, runs, u, g, net, th, nt)
   set(gca, 'xscale', 'log', 'xtick', [1 10 100 1000]);
   xlim([1 1000]);
   ylim([0 5]);
-  labelPanel('frequency f (Hz)', 'gain |A(f)| (Hz/mV)', {'simulated', 'r0 * |eif_response|'}, ...
-             'southwest', sprintf('Gain |A(f)|, \\mu = %g mV, \\pm2 SE', c.mu));
+  panels(end + 1) = labelPanel('F', 'frequency f (Hz)', 'gain |A(f)| (Hz/mV)', ...
+                               {'from cross-spectra', 'linear response'}, 'southwest', ...
+                               sprintf('Gain |A(f)|, \\mu = %g mV, \\pm2 SE', c.mu));
 
   % D: population spectra of the weakly coupled network, simulated
   % against eif_network_spectra.
@@ -463,8 +472,10 @@ function drawFigure(file, c, runs, u, g, net, th, nt)
   simulatedPoints(red, 'o', 3, nt.bandHz, nt.simulated(2, :), 2 * nt.simulatedSE(2, :));
   hold off;
   xlim([0 200]);
-  labelPanel('frequency f (Hz)', 'power (Hz)', {'E theory', 'I theory'}, 'northeast', ...
-             'Network spectra, \pm2 SE');
+  ylim([0 1.6] * max(nt.theoryI));   % room for the legend above the curves
+  panels(end + 1) = labelPanel('D', 'frequency f (Hz)', 'power (Hz)', ...
+                               {'E theory', 'I theory', 'E simulated', 'I simulated'}, 'northeast', ...
+                               'Second network, weakly coupled');
 
   print(h, '-dpng', '-r200', file);
   close(h);
@@ -478,13 +489,14 @@ function simulatedPoints(color, marker, markerSize, varargin)
 end
 
 % Axis labels and title (TeX), and a legend whose entries, plug-in names,
-% are shown as written.
-function labelPanel(xText, yText, entries, where, titleText)
+% are shown as written; returns what the panel says.
+function said = labelPanel(letter, xText, yText, entries, where, titleText)
   xlabel(xText);
   ylabel(yText);
   legend(entries, 'location', where, 'interpreter', 'none');
   legend('boxoff');
   title(titleText);
+  said = struct('letter', letter, 'title', titleText, 'legend', {entries});
 end
 
 function panel(h, letter, position)
@@ -609,8 +621,7 @@ function nt = networkTheory()
   nt.T = 7000;
   nt.Tburn = 1000;
   nt.segment = 200;          % ms: spectra on the 5 Hz grid
-  nt.seed = 1;               % rand('seed') for the table, 'Seed' for the noise
-  rand('seed', nt.seed);
+  nt.seed = 1;               % 'Seed': the table and the noise
   [rates, times, ids, built] = eif_simulate(nt.net, nt.T, 'Tburn', nt.Tburn, 'Seed', nt.seed);
   nt.spikes = numel(times);
   p = built.pinds;

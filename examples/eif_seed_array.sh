@@ -33,4 +33,8 @@ else
   seed=${SLURM_ARRAY_TASK_ID:?"set SLURM_ARRAY_TASK_ID (the seed of this task), or run under sbatch"}
   call="eif_seed_task($seed, '$results');"
 fi
-exec "$octave" --no-gui --norc --quiet --eval "addpath('$plugins'); addpath('$root/examples'); $call"
+# Octave 7.3 prints this line on stderr at every exit of octave-cli, even
+# after x=1; it is Octave's, not the trial's, and the exit code is unaffected.
+octave_exit_notice='error: ignoring const execution_exception& while preparing to exit'
+exec "$octave" --no-gui --norc --quiet --eval "addpath('$plugins'); addpath('$root/examples'); $call" \
+  2> >(grep -v -x "$octave_exit_notice" >&2)

@@ -1,5 +1,5 @@
 function [net, d] = eif_check_network(net)
-%EIF_CHECK_NETWORK  Check a population-network description and fill its defaults.
+%EIF_CHECK_NETWORK  Check a population-network description and fill its defaults (ms, mV, mV ms).
 %   net = eif_check_network(net)
 %   [net, d] = eif_check_network(net)
 %

@@ -1,5 +1,5 @@
 function [r, E0, sigma_a, info] = eif_mean_field(net, start)
-%EIF_MEAN_FIELD  Self-consistent stationary rates of a network of EIF populations.
+%EIF_MEAN_FIELD  Self-consistent stationary rates of a network of EIF populations (ms, mV; rates in Hz).
 %   [r, E0, sigma_a] = eif_mean_field(net)
 %   [r, E0, sigma_a, info] = eif_mean_field(net, start)
 %

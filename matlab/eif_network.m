@@ -1,4 +1,4 @@
-%EIF_NETWORK  Simulate a network of noisy exponential integrate-and-fire neurons.
+%EIF_NETWORK  Simulate a network of noisy exponential integrate-and-fire neurons (ms, mV; rates in Hz).
 %   [rates, times, ids] = eif_network(T, Nt, Tburn, Npop, Ntot, Ncells, dt, ...
 %       rates0, p0, J, taurise, tau_m, EL, vth, vre, tauref, wind, wpost, ...
 %       wval, pinds, spare, mu_vec, sigma_vec, DeltaT, VT, tauDelay, ...
@@ -173,6 +173,19 @@
 %   - The common noise of every neuron is scaled by tau_m(1), the first
 %     population's time constant, not by the neuron's own.
 %   - Ie is fed only by the first population and Ii by all the others.
+%
+%   EXP AND LOG. The step's exp (one per free neuron-step) and log (one per
+%   pair of deviates) are computed several values at a time by a copy of
+%   the algorithm of the C library (GNU C library 2.36, both its variants),
+%   with the same bits as the library's own exp and log. Before the first
+%   step uses it, the copy is compared with the library on a few thousand
+%   arguments (well under a millisecond); if a single bit differs (another
+%   C library, say), the plug-in calls the library one value at a time for
+%   the rest of the process, so the results are always those of the
+%   library's own calls. To keep the library's calls anyway, set the
+%   environment variable EIF_LIBM_CALLS to 1 before the plug-in is loaded:
+%   setenv('EIF_LIBM_CALLS', '1') before the first call (or clear
+%   eif_network after it). The results are the same bits either way.
 %
 %   INTERRUPTING. In Octave, Ctrl-C stops a running simulation at the next
 %   time step, or during its set-up (the population lookup of many

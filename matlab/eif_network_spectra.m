@@ -1,5 +1,5 @@
 function [S, C, rho, th] = eif_network_spectra(net, freqs, start)
-%EIF_NETWORK_SPECTRA  Linear-response spectra of a network of EIF populations.
+%EIF_NETWORK_SPECTRA  Linear-response spectra of a network of EIF populations (frequencies and spectra in Hz).
 %   [S, C, rho] = eif_network_spectra(net, freqs)
 %   [S, C, rho, th] = eif_network_spectra(net, freqs, start)
 %

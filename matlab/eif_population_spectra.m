@@ -1,6 +1,7 @@
-function [S, se, K] = eif_population_spectra(times, ids, pinds, t0, t1, freqs, nseg)
-%EIF_POPULATION_SPECTRA  Spectra and cross-spectra of recorded population activities.
+function [S, se, K, power] = eif_population_spectra(times, ids, pinds, t0, t1, freqs, nseg)
+%EIF_POPULATION_SPECTRA  Spectra and cross-spectra of recorded population activities (ms; Hz).
 %   [S, se, K] = eif_population_spectra(times, ids, pinds, t0, t1, freqs, nseg)
+%   [S, se, K, power] = eif_population_spectra(...)
 %
 %   The estimate, from the spike record of eif_network or eif_simulate, of
 %   what eif_network_spectra predicts: the power spectra and cross-spectra
@@ -29,6 +30,11 @@ function [S, se, K] = eif_population_spectra(times, ids, pinds, t0, t1, freqs, n
 %       the real part is the standard error of real(S), the imaginary
 %       part that of imag(S) (0 on the diagonal; NaN when K = 1).
 %   K   number of segments averaged.
+%   power  Npop x numel(freqs), real: the power spectrum of each
+%       population (Hz), the diagonal of S. S itself is complex as soon as
+%       there are two populations (their cross-spectra are), and a complex
+%       array keeps its diagonal complex, with imaginary parts 0, in
+%       MATLAB; power(i, :) is real(S(i, i, :)) as a plain real row.
 %
 %   Use frequencies that are multiples of 1/L (Hz: multiples of 1000/L
 %   with L in ms), where the mean rate leaks nothing into the estimate.
@@ -39,12 +45,16 @@ function [S, se, K] = eif_population_spectra(times, ids, pinds, t0, t1, freqs, n
 %                     number >= 1, or pinds not non-decreasing boundaries
 %                     with at least two entries.
 %
-%   Example (net as in help eif_simulate):
-%     [rates, times, ids, built] = eif_simulate(net, 20000, 'Tburn', 1000);
-%     f = 5:5:200;                                 % L = 200 ms
-%     S = eif_population_spectra(times, ids, built.pinds, 1000, 20000, f, 95);
+%   Example: 10 s of a weakly coupled E/I network against the theory.
+%     net = struct('N', [1600 400], 'tau_m', 10, 'EL', -65, 'vth', -30, ...
+%         'vre', -65, 'tauref', 2, 'DeltaT', 2, 'VT', -50, 'mu', [13 12], ...
+%         'sigma', 22, 'taurise', [1 2], 'p0', 0.05, 'J', [1.5 -4; 3 -4]);
+%     [rates, times, ids, built] = eif_simulate(net, 10000, 'Tburn', 1000, 'Seed', 1);
+%     f = 5:5:200;                                 % Hz; L = 200 ms
+%     [S, se, K, power] = eif_population_spectra(times, ids, built.pinds, 1000, 10000, f, 45);
 %     Sth = eif_network_spectra(net, f);
-%     plot(f, squeeze(S(1, 1, :)), '.', f, squeeze(Sth(1, 1, :)), '-');
+%     plot(f, power(1, :), '.', f, real(squeeze(Sth(1, 1, :))), '-');
+%     xlabel('f (Hz)'); ylabel('E power (Hz)');
 %
 %   See also eif_network_spectra, eif_simulate, eif_spike_spectrum.
 
@@ -100,4 +110,8 @@ function [S, se, K] = eif_population_spectra(times, ids, pinds, t0, t1, freqs, n
     end
   end
   K = nseg;
+  power = zeros(Npop, nf);
+  for i = 1:Npop
+    power(i, :) = real(reshape(S(i, i, :), 1, nf));
+  end
 end

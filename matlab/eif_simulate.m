@@ -1,5 +1,5 @@
 function [rates, times, ids, built] = eif_simulate(net, T, varargin)
-%EIF_SIMULATE  Simulate a described network of EIF populations with eif_network.
+%EIF_SIMULATE  Simulate a described network of EIF populations with eif_network (ms, mV; rates in Hz).
 %   [rates, times, ids] = eif_simulate(net, T)
 %   [rates, times, ids, built] = eif_simulate(net, T, 'Name', value, ...)
 %

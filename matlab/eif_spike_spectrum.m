@@ -1,5 +1,5 @@
 function [S, se, K] = eif_spike_spectrum(times, ids, neurons, t0, t1, freqs, nseg)
-%EIF_SPIKE_SPECTRUM  Averaged periodogram of recorded spike trains.
+%EIF_SPIKE_SPECTRUM  Averaged periodogram of recorded spike trains (ms; frequencies in kHz, spectra in spikes per ms).
 %   [S, se, K] = eif_spike_spectrum(times, ids, neurons, t0, t1, freqs, nseg)
 %
 %   The estimate of the spike-train power spectrum that eif_spectrum

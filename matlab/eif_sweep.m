@@ -1,5 +1,5 @@
 function out = eif_sweep(args, seeds, varargin)
-%EIF_SWEEP  Run eif_network once per seed or per parameter row, in parallel where possible.
+%EIF_SWEEP  Run eif_network once per seed or per parameter row, in parallel where possible (ms; rates in Hz).
 %   out = eif_sweep(args, seeds)
 %   out = eif_sweep(args, seeds, 'Inputs', positions, 'Values', table)
 %   out = eif_sweep(..., 'Workers', n, 'Mode', mode)

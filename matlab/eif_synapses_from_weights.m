@@ -1,5 +1,5 @@
 function [wind, wpost, wval] = eif_synapses_from_weights(W)
-%EIF_SYNAPSES_FROM_WEIGHTS  Synapse table of eif_network from a weight matrix.
+%EIF_SYNAPSES_FROM_WEIGHTS  Synapse table of eif_network from a weight matrix (weights in mV ms).
 %   [wind, wpost, wval] = eif_synapses_from_weights(W)
 %
 %   W is an Ntot x Ntot matrix, full or sparse: W(i,j) is the weight of the

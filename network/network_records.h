@@ -11,6 +11,9 @@
 #include <csignal>
 #include <cstdint>
 
+#include "stimulus.h"
+#include "trace_record.h"
+
 // Scalar settings of one run (read-only).
 struct SimConfig {
     double T = 0.0;             // total time (ms); only (int)T is used, in the rates
@@ -46,6 +49,7 @@ struct PopulationTable {
     const double* VT = nullptr;       // EIF soft threshold (mV)
     const int32_t* tauDelay = nullptr;  // transmission delay (steps)
     const int32_t* pinds = nullptr;   // Npop+1 boundaries; pinds[0] is never read
+    StimulusTable stimulus;           // input added to mu_vec step by step (stimulus.h); none by default
 };
 
 // Synapses grouped by presynaptic neuron (read-only). A spike of neuron m is
@@ -94,12 +98,14 @@ struct SimResult {
     double* rates = nullptr;  // Ntot entries (spikes/s)
     SpikeRecord record;
     bool capacityReached = false;
+    TraceRecord traces;  // the neurons to trace and where (trace_record.h); none by default
 };
 
 // Memory a run works in, provided by the caller (see networkFlagCount).
 struct SimWorkspace {
     NetworkState state;  // six arrays of Ntot entries
     int32_t* flags = nullptr;  // networkFlagCount(config) entries
+    double* muStep = nullptr;  // Npop entries when the populations have a stimulus, else unused
 };
 
 // interrupted: the stop request was raised; the run ended in its set-up or

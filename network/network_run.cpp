@@ -125,6 +125,7 @@ SimStatus beginNetworkRun(const SimConfig& config, const PopulationTable& popula
     clearFlags(run.ring.flags, networkFlagCount(config));
 
     clearRecord(result.record, config.maxns);
+    clearTraces(result.traces, config.dt);
     run.stepsDone = 0;
     run.over = !(config.maxns > 0 && config.Nt > 0);
     return SimStatus::ok;

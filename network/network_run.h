@@ -20,8 +20,17 @@ SimStatus continueNetworkRun(const SimConfig& config, const PopulationTable& pop
 {
     if (run.over || lastStep <= run.stepsDone)
         return SimStatus::ok;
-    const StepContext step{work.state, run.ring, result.record, config, populations, synapses,
-                           std::sqrt(config.dt), static_cast<double>(truncateToInt32(config.Tburn))};
+    const PopulationTable stepPopulations = populationsOfSteps(populations, work);
+    const StepContext step{work.state,
+                           run.ring,
+                           result.record,
+                           config,
+                           stepPopulations,
+                           synapses,
+                           std::sqrt(config.dt),
+                           static_cast<double>(truncateToInt32(config.Tburn)),
+                           stepInputsOf(config, populations, work),
+                           result.traces};
     beginDeviateSession(source);
     bool completed = false;
     bool inParallel = config.threads > 1 && config.Ntot > 0;

@@ -68,8 +68,11 @@ bool runSteps(const StepContext& step, GaussianSource<Uniform>& source, SimRun& 
         if (config.Ntot > 0) {
             const double t = static_cast<double>(i) * config.dt;
             const double c = ((gc * config.sigma_common) * step.sqrtDt) / step.populations.tau_m[0];
+            feedStepInputs(step.inputs, i, t);
             updateMembranesWith(step.state, config, step.populations, t, c, step.sqrtDt, source, scratch);
+            noteTraceCurrents(step.traces, step.state, i);
             spikePassAt(step, t);
+            noteTraceVoltages(step.traces, step.state, i);
         }
         advanceSlot(run.ring);
         run.stepsDone = i;

@@ -48,4 +48,28 @@ struct StepContext {
     const SynapseTable& synapses;
     double sqrtDt;    // sqrt(dt)
     double tburnCut;  // deliveries after this time (ms) count toward the rates
+    StepInputs inputs = {};  // the stimulus, if any; populations.mu_vec is then inputs.muStep
+    TraceRecord traces = {};  // the traces to take, if any
 };
+
+// The populations as the steps read them: with a stimulus, their mu_vec is
+// the workspace's muStep, which feedStepInputs fills before each update.
+inline PopulationTable populationsOfSteps(const PopulationTable& populations, const SimWorkspace& work)
+{
+    PopulationTable steps = populations;
+    if (populations.stimulus.kind != StimulusKind::none)
+        steps.mu_vec = work.muStep;
+    return steps;
+}
+
+inline StepInputs stepInputsOf(const SimConfig& config, const PopulationTable& populations, const SimWorkspace& work)
+{
+    StepInputs in;
+    if (populations.stimulus.kind == StimulusKind::none)
+        return in;
+    in.stimulus = &populations.stimulus;
+    in.mu = populations.mu_vec;
+    in.muStep = work.muStep;
+    in.Npop = config.Npop;
+    return in;
+}

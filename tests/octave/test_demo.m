@@ -2,7 +2,7 @@ function tests = test_demo()
 % The demo runs headless to the end, writes its figure and summary, and its
 % three comparisons hold; the README's first network runs as written.
   tests = {@demo_writes_figure_and_summary, @demo_estimates_agree_with_theory, ...
-           @readme_network_example_runs};
+           @readme_network_example_runs, @demo_panels_say_what_they_show};
 end
 
 function demo_writes_figure_and_summary()
@@ -69,6 +69,21 @@ function readme_network_example_runs()
   assert(numel(lines) == 1 && numel(get(lines, 'xdata')) == n, 'no raster plotted');
   assert(~isempty(regexp(printed, '^E \d+\.\d Hz, I \d+\.\d Hz', 'once')));
   assert(mean(rates(1:800)) > 1 && mean(rates(801:end)) > 1, 'the example network is silent');
+end
+
+% The raster is a subsample; panel D shows a second, weakly coupled network,
+% its simulation and its theory; the legend of the gain uses no code names.
+function demo_panels_say_what_they_show()
+  panels = demoRun().results.panels;
+  said = @(letter) panels(strcmp({panels.letter}, letter));
+  assert(sort([panels.letter]), 'ABCDEF');
+  assert(strncmp(said('A').title, '500 of 5000 cells: E ', 21), said('A').title);
+  d = said('D');
+  assert(d.title, 'Second network, weakly coupled');
+  assert(d.legend, {'E theory', 'I theory', 'E simulated', 'I simulated'});
+  f = said('F');
+  assert(isempty(regexp([f.legend{:}], '_|\*|eif', 'once')), strjoin(f.legend, ', '));
+  assert(numel(f.legend), 2);
 end
 
 % One run of the demo serves the tests of this file: what it printed, the

@@ -155,7 +155,9 @@ end
 % and line (of the opening fence). A fence without a known kind is refused,
 % so that no block is passed over because its kind was forgotten.
 function blocks = doc_blocks(text, label)
-  kinds = {'matlab', 'matlab-only', 'text', 'sh'};
+  % matlab runs here, sh is checked here, python is the Python tests' to
+  % run, matlab-only and text are read by people alone.
+  kinds = {'matlab', 'matlab-only', 'text', 'sh', 'python'};
   lines = strsplit(strrep(text, "\r", ''), "\n", 'collapsedelimiters', false);
   blocks = struct('kind', {}, 'code', {}, 'line', {});
   open = 0;
