@@ -51,6 +51,8 @@ def _exact_doubles(plugin: str, a: np.ndarray, label: str, reason: str, what: st
 
 
 def _exact_int32(plugin: str, a: np.ndarray, label: str) -> np.ndarray:
+    if a.dtype.kind in "iub" and (a.dtype.itemsize < 4 or a.dtype == np.int32):
+        return np.asfortranarray(a.astype(np.int32, copy=False))  # every value fits
     flat = np.ravel(a, order="F")
     if a.dtype.kind == "c":
         raise EifTypeError(f"{plugin}:notNumeric",

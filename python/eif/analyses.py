@@ -2,7 +2,7 @@
 
 from __future__ import annotations
 
-from typing import Any, Optional
+from typing import Any, Optional, Union
 
 import numpy as np
 
@@ -33,26 +33,54 @@ _CELL_DOC = """E0 : float
         Grid step (voltage); the grid has fix((vth - vlb)/dV) + 1 points."""
 
 
-def _call(plugin: str, values: list, **options: Any):
+def _shaped(plugin: str, values: list, flat: np.ndarray, dims: tuple) -> np.ndarray:
+    """The results in NumPy's shape: the cell inputs broadcast as NumPy
+    broadcasts them (which, up to two dimensions, is Octave's implicit
+    expansion, a 1-D array being a row), after the frequencies for the
+    response and the spectrum; Octave's dimensions where the inputs have
+    more than two."""
+    cells = values if plugin == "eif_rate" else values[1:]
+    shapes = [np.shape(v) if not isinstance(v, (str, bytes)) else () for v in cells]
+    octave = flat.reshape(dims, order="F")
+    if any(len(shape) > 2 for shape in shapes):
+        return octave
+    try:
+        common = np.broadcast_shapes(*shapes)
+    except ValueError:
+        return octave
+    target = common if plugin == "eif_rate" else (int(dims[0]),) + common
+    if int(np.prod(target, dtype=np.int64)) != flat.size:
+        return octave
+    return flat.reshape(target, order="F")
+
+
+def _call(plugin: str, values: list, **options: Any) -> np.ndarray:
     args = prepare(plugin, _TABLES[plugin], values) + option_arguments(**options)
-    return getattr(_eif, plugin[len("eif_"):])(args)
+    flat, dims = getattr(_eif, plugin[len("eif_"):])(args)
+    return _shaped(plugin, values, flat, dims)
 
 
-def rate(E0: float, sigma: float, tauref: float, vre: float, VT: float, vth: float, DeltaT: float, tau_m: float,
-         vlb: float, dV: float) -> float:
+def rate(E0: Any, sigma: Any, tauref: Any, vre: Any, VT: Any, vth: Any, DeltaT: Any, tau_m: Any, vlb: Any,
+         dV: Any, *, threads: Optional[int] = None) -> Union[float, np.ndarray]:
     """Stationary firing rate of an EIF neuron by threshold integration.
 
     ``tau_m dV/dt = E0 - V + DeltaT exp((V - VT)/DeltaT) + sigma sqrt(2 tau_m) xi(t)``,
     reset to vre at vth and held for tauref; the same bits as Octave's
     ``eif_rate``. Voltages share one unit (mV, say), times another (ms).
+    Each input may be an array: they broadcast against each other (NumPy's
+    broadcasting, Octave's implicit expansion), one neuron per element, each
+    with the bits of its call of scalars.
 
     Parameters
     ----------
     {cell}
+    threads : int, optional
+        1 .. 256 threads for the neurons of array inputs (default 1); the
+        bits do not change.
 
     Returns
     -------
-    float
+    float, or numpy.ndarray of the broadcast shape
         The rate, in the reciprocal of the time unit (spikes per ms with
         times in ms: times 1000 for Hz).
 
@@ -71,7 +99,8 @@ def rate(E0: float, sigma: float, tauref: float, vre: float, VT: float, vth: flo
     --------
     >>> 1000 * eif.rate(-53, 4, 2, -65, -50, -30, 2, 10, -100, 0.01)   # Hz
     """
-    return float(_call("eif_rate", [E0, sigma, tauref, vre, VT, vth, DeltaT, tau_m, vlb, dV]))
+    r0 = _call("eif_rate", [E0, sigma, tauref, vre, VT, vth, DeltaT, tau_m, vlb, dV], Threads=threads)
+    return float(r0) if r0.ndim == 0 else r0
 
 
 def response(freqs: Any, E0: float, sigma: float, tauref: float, vre: float, VT: float, vth: float, DeltaT: float,
@@ -95,8 +124,9 @@ def response(freqs: Any, E0: float, sigma: float, tauref: float, vre: float, VT:
 
     Returns
     -------
-    numpy.ndarray of complex128, shape (nf,)
-        r1, relative to the stationary rate (times r0 for the modulation of
+    numpy.ndarray of complex128, shape (nf,), or (nf,) + the cells' shape
+        r1 (the cell inputs and E1 may be arrays that broadcast, as for
+        eif.rate), relative to the stationary rate (times r0 for the modulation of
         the rate itself).
 
     Raises
@@ -106,12 +136,11 @@ def response(freqs: Any, E0: float, sigma: float, tauref: float, vre: float, VT:
         "Frequency vector should be a Nx1 vector." for a matrix of frequencies.
     """
     values = [freqs, E0, sigma, tauref, vre, VT, vth, DeltaT, tau_m, vlb, dV, E1]
-    return np.asarray(_call("eif_response", values, Threads=threads))
+    return _call("eif_response", values, Threads=threads)
 
 
 def spectrum(freqs: Any, E0: float, sigma: float, tauref: float, vre: float, VT: float, vth: float, DeltaT: float,
-             tau_m: float, vlb: float, dV: float, r0: Optional[float] = None, *,
-             threads: Optional[int] = None) -> np.ndarray:
+             tau_m: float, vlb: float, dV: float, r0: float, *, threads: Optional[int] = None) -> np.ndarray:
     """Power spectrum of the spike train of an EIF neuron.
 
     The same bits as Octave's ``eif_spectrum``; it tends to r0 at high
@@ -122,16 +151,16 @@ def spectrum(freqs: Any, E0: float, sigma: float, tauref: float, vre: float, VT:
     freqs : array-like, shape (nf,)
         Frequencies in cycles per time unit (kHz with times in ms).
     {cell}
-    r0 : float, optional
-        The neuron's stationary rate, by which the spectrum is scaled.
-        Default: eif.rate of the same neuron.
+    r0 : float
+        The neuron's stationary rate, by which the spectrum is scaled:
+        eif.rate of the same neuron.
     threads : int, optional
         1 .. 256 threads (default 1); the bits do not change.
 
     Returns
     -------
-    numpy.ndarray of float64, shape (nf,)
-        The spectrum, in the reciprocal of the time unit (spikes per ms with
+    numpy.ndarray of float64, shape (nf,), or (nf,) + the cells' shape
+        The spectrum (the cell inputs and r0 may be arrays that broadcast), in the reciprocal of the time unit (spikes per ms with
         times in ms).
 
     Raises
@@ -139,10 +168,8 @@ def spectrum(freqs: Any, E0: float, sigma: float, tauref: float, vre: float, VT:
     EifValueError, EifTypeError
         The refusals of Octave's eif_spectrum.
     """
-    cell = [E0, sigma, tauref, vre, VT, vth, DeltaT, tau_m, vlb, dV]
-    if r0 is None:
-        r0 = rate(*cell)
-    return np.asarray(_call("eif_spectrum", [freqs] + cell + [r0], Threads=threads))
+    values = [freqs, E0, sigma, tauref, vre, VT, vth, DeltaT, tau_m, vlb, dV, r0]
+    return _call("eif_spectrum", values, Threads=threads)
 
 
 for _f in (rate, response, spectrum):

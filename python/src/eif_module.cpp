@@ -64,45 +64,36 @@ py::object runNetwork(const py::list& values)
     });
 }
 
-py::object runRate(const py::list& values)
-{
-    return runCall("eif_rate", [&]() -> py::object {
-        PythonArguments described;
-        describeArguments(values, described);
-        double r0 = 0.0;
-        {
-            py::gil_scoped_release free;
-            const RateCall call = checkRateCall(1, static_cast<int>(described.args.size()), described.args.data());
-            runRateCall(call, &r0);
-        }
-        return py::float_(r0);
-    });
-}
-
-py::object runFrequencies(const char* plugin, FrequencyAnalysis analysis, const py::list& values)
+// An analysis: its values (re, and im for the response, in Octave's element
+// order) and the dimensions the layer gives them, for eif.analyses to shape.
+py::object runAnalysis(const char* plugin, Analysis analysis, const py::list& values)
 {
     return runCall(plugin, [&]() -> py::object {
         PythonArguments described;
         describeArguments(values, described);
-        FrequencyCall call;
+        AnalysisCall call;
         {
             py::gil_scoped_release free;
-            call = checkFrequencyCall(analysis, 1, static_cast<int>(described.args.size()), described.args.data());
+            call = checkAnalysisCall(analysis, 1, static_cast<int>(described.args.size()), described.args.data());
         }
-        const bool complexResult = analysis == FrequencyAnalysis::response;
-        py::array_t<double> re = zeros(call.count);
-        py::array_t<double> im = zeros(complexResult ? call.count : 0);
-        if (call.count > 0) {
+        const AnalysisOutput& out = call.output;
+        const auto n = static_cast<int64_t>(out.values);
+        py::array_t<double> re = zeros(n);
+        py::array_t<double> im = zeros(out.complex ? n : 0);
+        if (n > 0) {
             py::gil_scoped_release free;
-            runFrequencyCall(analysis, call, re.mutable_data(), complexResult ? im.mutable_data() : nullptr);
+            runAnalysisCall(call, re.mutable_data(), out.complex ? im.mutable_data() : nullptr);
         }
-        if (!complexResult)
-            return std::move(re);
-        py::array_t<std::complex<double>> out(static_cast<py::ssize_t>(call.count));
-        std::complex<double>* z = out.mutable_data();
-        for (int32_t k = 0; k < call.count; ++k)
-            z[k] = std::complex<double>(re.data()[k], im.data()[k]);
-        return std::move(out);
+        py::tuple dims(out.ndims);
+        for (int d = 0; d < out.ndims; ++d)
+            dims[d] = out.dims[d];
+        if (!out.complex)
+            return py::make_tuple(re, dims);
+        py::array_t<std::complex<double>> z(static_cast<py::ssize_t>(n));
+        std::complex<double>* values = z.mutable_data();
+        for (int64_t k = 0; k < n; ++k)
+            values[k] = std::complex<double>(re.data()[k], im.data()[k]);
+        return py::make_tuple(z, dims);
     });
 }
 
@@ -173,9 +164,10 @@ PYBIND11_MODULE(_eif, m)
     m.doc() = "The plug-ins of the EIF toolkit over the gateway layer; eif wraps them.";
     m.def("input_table", &inputTable, "The input table of a plug-in, one dict per input.");
     m.def("network", &runNetwork, "eif_network on prepared arguments: (rates, times, ids).");
-    m.def("rate", &runRate, "eif_rate on prepared arguments.");
-    m.def("response", [](const py::list& v) { return runFrequencies("eif_response", FrequencyAnalysis::response, v); },
-          "eif_response on prepared arguments.");
-    m.def("spectrum", [](const py::list& v) { return runFrequencies("eif_spectrum", FrequencyAnalysis::spectrum, v); },
-          "eif_spectrum on prepared arguments.");
+    m.def("rate", [](const py::list& v) { return runAnalysis("eif_rate", Analysis::rate, v); },
+          "eif_rate on prepared arguments: (values, Octave's dimensions).");
+    m.def("response", [](const py::list& v) { return runAnalysis("eif_response", Analysis::response, v); },
+          "eif_response on prepared arguments: (values, Octave's dimensions).");
+    m.def("spectrum", [](const py::list& v) { return runAnalysis("eif_spectrum", Analysis::spectrum, v); },
+          "eif_spectrum on prepared arguments: (values, Octave's dimensions).");
 }

@@ -66,6 +66,13 @@ def calls() -> list:
                 opts = {} if threads is None else {"threads": threads}
                 out.append((f"resp_{c}_{fname}_{threads}", "eif_response", [f] + list(cell) + [0.5], opts))
                 out.append((f"spec_{c}_{fname}_{threads}", "eif_spectrum", [f] + list(cell) + [0.02], opts))
+    # Arrays of cells: inputs that broadcast, one result per cell.
+    cell = list(CELLS[0])
+    row, column = np.array([[-55.0, -53.0, -50.0]]), np.array([[3.0], [4.5]])
+    out.append(("rate_grid", "eif_rate", [row, column] + cell[2:], {"threads": 2}))
+    out.append(("resp_cells", "eif_response", [FREQS["row"], row] + cell[1:] + [np.array([[0.5, 1.0, 2.0]])], {}))
+    out.append(("spec_cells", "eif_spectrum", [FREQS["many"], cell[0], column] + cell[2:] + [0.02],
+                {"threads": 3}))
     return out
 
 
@@ -122,7 +129,7 @@ def python_side(folder: Path) -> None:
             out = np.concatenate((run.rates, run.times, run.ids))
         else:
             y = getattr(eif, plugin[len("eif_"):])(*values, **opts)
-            out = np.asarray(y, dtype=complex).ravel()
+            out = np.asarray(y, dtype=complex).ravel(order="F")
         np.concatenate((out.real, out.imag)).tofile(folder / f"{label}.py")
 
 
