@@ -97,29 +97,6 @@ py::object runAnalysis(const char* plugin, Analysis analysis, const py::list& va
     });
 }
 
-const char* takingName(Taking t)
-{
-    switch (t) {
-    case Taking::scalar: return "scalar";
-    case Taking::truncated: return "truncated";
-    case Taking::doubles: return "doubles";
-    case Taking::int32: return "int32";
-    case Taking::sizesOnly: return "sizesOnly";
-    case Taking::ignored: return "ignored";
-    }
-    return "";
-}
-
-const char* ruleName(SizeRule r)
-{
-    switch (r) {
-    case SizeRule::none: return "none";
-    case SizeRule::either: return "either";
-    case SizeRule::both: return "both";
-    }
-    return "";
-}
-
 // A plug-in's input table as a list of dicts, one per input in order.
 py::list inputTable(const std::string& plugin)
 {

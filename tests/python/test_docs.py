@@ -36,3 +36,13 @@ def test_the_python_demo_draws_its_figure_and_writes_its_summary(tmp_path):
     row = next(line for line in summary.splitlines() if line.strip().startswith("12 "))
     mu, simulated, _, se, theory, bias = row.split()
     assert abs(float(simulated) - float(theory) - float(bias)) < 4 * float(se)
+
+
+def test_one_version_for_the_package_and_the_plug_ins(octave):
+    import eif
+
+    got = octave.run("v = double(eif_version());", ["v"])
+    assert eif.__version__ == (ROOT / "VERSION").read_text().strip() == "".join(map(chr, got["v"].astype(int)))
+    from importlib.metadata import version
+
+    assert version("eif") == eif.__version__
