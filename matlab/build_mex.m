@@ -27,8 +27,9 @@ function build_mex()
               ['-I' fullfile(root, 'threshold')], ['-I' fullfile(root, 'gateway')], ['-I' fullfile(root, 'mex')]};
   % The modules every gateway shares (the gateway layer's, but those of one
   % core, and the MEX binding's); per plug-in its gateway, the files the
-  % gateway adds for itself (mex/<name>_*.cpp), the layer's modules of its
-  % core (gateway/<core>_*.cpp) and its core.
+  % gateway adds for itself (mex/<name>_*.cpp), the binding's and the
+  % layer's modules of its core (mex/<core>_*.cpp, gateway/<core>_*.cpp) and
+  % its core.
   layer = cpp_files(fullfile(root, 'gateway'), '*.cpp');
   layer = layer(cellfun(@isempty, regexp(layer, '(network|threshold)_[^/\\]*\.cpp$', 'once')));
   shared = [layer, cellfun(@(f) fullfile(root, 'mex', f), {'mex_host.cpp', 'mex_arguments.cpp'}, 'UniformOutput', false)];
@@ -38,6 +39,7 @@ function build_mex()
   for k = 1:numel(names)
     name = names{k};
     sources = [{fullfile(root, 'mex', [name '.cpp'])}, cpp_files(fullfile(root, 'mex'), [name '_*.cpp']), ...
+               cpp_files(fullfile(root, 'mex'), [cores{k} '_*.cpp']), ...
                shared, cpp_files(fullfile(root, 'gateway'), [cores{k} '_*.cpp']), ...
                core_files(fullfile(root, cores{k}))];
     fprintf('building %s\n', name);
