@@ -78,6 +78,8 @@ int mxGetString(const mxArray* a, char* buf, mwSize buflen);
 /* Making arrays; every element starts at zero. */
 mxArray* mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity complexity);
 mxArray* mxCreateNumericMatrix(mwSize m, mwSize n, mxClassID classid, mxComplexity complexity);
+/* Dimensions beyond the second must be 1 in this layer. */
+mxArray* mxCreateNumericArray(mwSize ndim, const mwSize* dims, mxClassID classid, mxComplexity complexity);
 void mxDestroyArray(mxArray* a);
 
 /* The host's allocator: whatever a call still holds is reclaimed when it returns. */

@@ -331,12 +331,13 @@ function two_outputs(f, args)
 end
 
 % With Octave:array-to-scalar turned into an error, a non-scalar where a
-% scalar is read still gives its first element.
+% scalar is read still gives its first element; the analyses' arrays
+% broadcast (test_analysis_arrays holds them without the host's conversion).
 function first_element_without_the_hosts_conversion()
   state = warning('error', 'Octave:array-to-scalar');
   cleanup = onCleanup(@() warning(state));
   c = cell_args();
-  c{1} = [-53 7; 0 1];
+  c{1} = [-53 7];
   c{3} = int16([2 9]);
   c{8} = single([10 -1]);
   c{2} = [true false];
@@ -345,7 +346,8 @@ function first_element_without_the_hosts_conversion()
   expected = cell_args();
   expected{2} = 1;
   expected{7} = 120;
-  assert(eif_rate(c{:}), eif_rate(expected{:}));
+  r = eif_rate(c{:});
+  assert(isequal(size(r), [1 2]) && isequal(r(1), eif_rate(expected{:})));
   a = network_args();
   b = a;
   b{1} = [100 5];
