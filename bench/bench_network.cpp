@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "cores_to_use.h"
+#include "exp_log_choice.h"
 #include "rng/deviate_block.h"
 #include "rng/randn.h"
 #include "network.h"
@@ -261,13 +263,18 @@ void runToday(benchmark::State& state, const NetworkCase* c)
 }
 
 // build < 0: the processor's best, as the plug-in chooses it; threads as
-// the option 'Threads' gives them.
-void runBatched(benchmark::State& state, const NetworkCase* c, int build, int threads)
+// the option 'Threads' gives them; libraryCalls: exp and log one value at a
+// time from the C library, as EIF_LIBM_CALLS=1 makes the plug-in do.
+void runBatched(benchmark::State& state, const NetworkCase* c, int build, int threads, bool libraryCalls)
 {
     NetworkFixture& f = fixture(*c);
     f.config.threads = threads;
     const VectorBuild chosen = build < 0 ? bestVectorBuild() : static_cast<VectorBuild>(build);
-    if (!selectVectorBuild(chosen)) {
+    if (libraryCalls)
+        setenv(kLibraryCallsVariable, "1", 1);
+    const bool selected = selectVectorBuild(chosen);
+    unsetenv(kLibraryCallsVariable);
+    if (!selected) {
         state.SkipWithError("this processor does not run that build");
         return;
     }
@@ -289,14 +296,17 @@ void runBatched(benchmark::State& state, const NetworkCase* c, int build, int th
 // The floor: per neuron-step one exp() of the EIF term and one deviate, the
 // deviates drawn in blocks of a few hundred on rand()'s words drawn inline,
 // as the batched step draws them. No decay, no update, no spike pass.
-// withExp false: the deviate alone.
-void runFloor(benchmark::State& state, const NetworkCase* c, bool withExp)
+// FloorExp::none: the deviate alone; library: exp one value at a time from
+// the C library; lanes: exp as the batched step takes it.
+enum class FloorExp { none, library, lanes };
+void runFloor(benchmark::State& state, const NetworkCase* c, FloorExp withExp)
 {
     const int32_t Ntot = c->Ntot;
     const int32_t Nt = c->Nt;
     const int32_t block = 256;
     std::vector<double> V(static_cast<size_t>(Ntot), kEL);
     std::vector<double> g(static_cast<size_t>(block));
+    std::vector<double> e(static_cast<size_t>(block));
     DeviateScratch scratch;
     GaussianSource<LibcUniform> source;
     for (auto _ : state) {
@@ -306,9 +316,15 @@ void runFloor(benchmark::State& state, const NetworkCase* c, bool withExp)
                 const int32_t n = Ntot - l0 < block ? Ntot - l0 : block;
                 drawStandardDeviates(source, g.data(), n, scratch);
                 double* v = V.data() + l0;
-                if (withExp) {
+                if (withExp == FloorExp::library) {
                     for (int32_t j = 0; j < n; ++j)
                         v[j] = kEL + (std::exp((v[j] - kVT) / kDeltaT) + g[j]);
+                } else if (withExp == FloorExp::lanes) {
+                    for (int32_t j = 0; j < n; ++j)
+                        e[j] = (v[j] - kVT) / kDeltaT;
+                    exponentials(e.data(), n, e.data());
+                    for (int32_t j = 0; j < n; ++j)
+                        v[j] = kEL + (e[j] + g[j]);
                 } else {
                     for (int32_t j = 0; j < n; ++j)
                         v[j] = kEL + g[j];
@@ -368,26 +384,31 @@ int registerAll()
     for (const NetworkCase& c : kNetworks) {
         const std::string name = c.name;
         benchmark::RegisterBenchmark((name + "/today").c_str(), runToday, &c)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((name + "/batched").c_str(), runBatched, &c, -1, 1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "/batched").c_str(), runBatched, &c, -1, 1, false)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "/batched_libm_calls").c_str(), runBatched, &c, -1, 1, true)
+            ->Unit(benchmark::kMillisecond);
         for (int b = 0; b < 3; ++b) {
-            benchmark::RegisterBenchmark((name + "/batched_" + kBuildNames[b]).c_str(), runBatched, &c, b, 1)
+            benchmark::RegisterBenchmark((name + "/batched_" + kBuildNames[b]).c_str(), runBatched, &c, b, 1, false)
                 ->Unit(benchmark::kMillisecond);
         }
         // Wall time: the counter then shows the cost per neuron-step of the
         // whole call, whatever the threads add up to.
         for (int threads : {2, 4}) {
             benchmark::RegisterBenchmark((name + "/batched_threads" + std::to_string(threads)).c_str(), runBatched, &c,
-                                         -1, threads)
+                                         -1, threads, false)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }
         // Every core of the machine (or of the set it is pinned to).
-        benchmark::RegisterBenchmark((name + "/batched_threads_all").c_str(), runBatched, &c, -1, coresToUse())
+        benchmark::RegisterBenchmark((name + "/batched_threads_all").c_str(), runBatched, &c, -1, coresToUse(), false)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         if (!c.coupled) {
-            benchmark::RegisterBenchmark((name + "/floor").c_str(), runFloor, &c, true)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark((name + "/floor_deviate_only").c_str(), runFloor, &c, false)
+            benchmark::RegisterBenchmark((name + "/floor").c_str(), runFloor, &c, FloorExp::lanes)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((name + "/floor_libm_calls").c_str(), runFloor, &c, FloorExp::library)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((name + "/floor_deviate_only").c_str(), runFloor, &c, FloorExp::none)
                 ->Unit(benchmark::kMillisecond);
         }
     }

@@ -35,10 +35,13 @@ function(eif_layer_sources core out)
 endfunction()
 
 # eif_gateway_sources(<plugin> <out var>): the gateway mex/<plugin>.cpp, the
-# files it adds for itself, mex/<plugin>_*.cpp, and the layer's modules of
-# its core, as absolute paths.
+# files it adds for itself, mex/<plugin>_*.cpp, the binding's files for the
+# plug-ins of its core, mex/<folder>_*.cpp, and the layer's modules of its
+# core, as absolute paths.
 function(eif_gateway_sources name out)
-  file(GLOB own CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/mex/${name}_*.cpp)
-  eif_layer_sources(${EIF_PLUGIN_CORE_${name}} layer)
+  set(core ${EIF_PLUGIN_CORE_${name}})
+  string(REGEX REPLACE "^eif_(.*)_core$" "\\1" folder ${core})
+  file(GLOB own CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/mex/${name}_*.cpp ${PROJECT_SOURCE_DIR}/mex/${folder}_*.cpp)
+  eif_layer_sources(${core} layer)
   set(${out} ${PROJECT_SOURCE_DIR}/mex/${name}.cpp ${own} ${layer} PARENT_SCOPE)
 endfunction()

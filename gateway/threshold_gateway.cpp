@@ -1,4 +1,4 @@
-// The analysis plug-ins' checks, grid, scratch and core calls, over the host's arguments.
+// The analysis plug-ins' checks, cells, grids, scratch and core calls, over the host's arguments.
 #include "threshold_gateway.h"
 
 #include <cstdio>
@@ -12,20 +12,34 @@
 
 namespace {
 
-const char* const kRatePlugin = "eif_rate";
-
-const char* pluginOf(FrequencyAnalysis analysis)
+const char* pluginOf(Analysis analysis)
 {
-    return analysis == FrequencyAnalysis::response ? "eif_response" : "eif_spectrum";
+    switch (analysis) {
+    case Analysis::rate: return "eif_rate";
+    case Analysis::response: return "eif_response";
+    case Analysis::spectrum: return "eif_spectrum";
+    }
+    return "";
 }
 
-// The cell from the ten inputs taken from position first on.
-EifCell cellOf(const TakenInput* taken, int first)
+const InputSpec* specsOf(Analysis analysis)
 {
-    EifCell cell;
-    for (int i = 0; i < kCellInputCount; ++i)
-        cell.*kCellFields[i] = taken[first + i].scalar;
-    return cell;
+    switch (analysis) {
+    case Analysis::rate: return eif_rate_inputs::kInputs;
+    case Analysis::response: return eif_response_inputs::kInputs;
+    case Analysis::spectrum: return eif_spectrum_inputs::kInputs;
+    }
+    return nullptr;
+}
+
+size_t scratchSizeOf(Analysis analysis, const ThresholdGrid& grid)
+{
+    switch (analysis) {
+    case Analysis::rate: return stationaryScratchSize(grid);
+    case Analysis::response: return responseScratchSize(grid);
+    case Analysis::spectrum: return spectrumScratchSize(grid);
+    }
+    return 0;
 }
 
 // Number of frequencies of a vector that passed its checks: the larger
@@ -39,15 +53,161 @@ int32_t frequencyCount(const Argument& freqs)
     return cols > rows ? cols : rows;
 }
 
-int32_t analysisThreads(const char* plugin, int given, const Argument* args, int first)
+AnalysisOutput outputOf(const AnalysisCall& call)
 {
-    const OptionValues values = readOptions(plugin, given, args, first, kAnalysisOptions, OPT_ANALYSIS_COUNT);
-    return readThreads(values, OPT_ANALYSIS_THREADS);
+    AnalysisOutput out;
+    out.complex = call.analysis == Analysis::response;
+    const CellArrays& cells = call.cells;
+    if (call.analysis == Analysis::rate) {
+        out.ndims = cells.ndims;
+        for (int d = 0; d < cells.ndims; ++d)
+            out.dims[d] = cells.dims[d];
+        out.values = cells.cells;
+        return out;
+    }
+    out.dims[0] = static_cast<uint64_t>(call.count);
+    if (cellsFormAVector(cells)) {
+        out.dims[1] = cells.cells;
+    } else {
+        out.ndims = cells.ndims + 1;
+        for (int d = 0; d < cells.ndims; ++d)
+            out.dims[d + 1] = cells.dims[d];
+    }
+    out.values = out.dims[0] * cells.cells;
+    return out;
+}
+
+// The output (as often as the host holds it) and, when there is something to
+// compute, the core's scratch.
+MemoryPlan analysisCallMemory(const AnalysisCall& call, int32_t largestGrid)
+{
+    const uint64_t copies = static_cast<uint64_t>(hostOutputCopies());
+    const AnalysisOutput& out = call.output;
+    MemoryPlan plan;
+    addMemory(plan, out.values, (out.complex ? 2 : 1) * sizeof(double) * copies, "the output (%llu values)",
+              static_cast<unsigned long long>(out.values));
+    if (out.values == 0)
+        return plan;
+    if (call.slots == 1)
+        addMemory(plan, static_cast<uint64_t>(call.scratchDoubles), sizeof(double),
+                  "the scratch of the grid of %d points (%zu doubles)", largestGrid, call.scratchDoubles);
+    else
+        addMemory(plan, static_cast<uint64_t>(call.scratchDoubles) * static_cast<uint64_t>(call.slots),
+                  sizeof(double), "the scratch of %d threads for grids of up to %d points (%zu doubles each)",
+                  call.slots, largestGrid, call.scratchDoubles);
+    return plan;
+}
+
+// Every cell's grid, the first cell without one refused; the scratch of the
+// largest. Returns the largest grid's points.
+int32_t gridsOfEveryCell(AnalysisCall& call)
+{
+    call.grid = gridOfCall(call.plugin, call.cell);
+    call.scratchDoubles = scratchSizeOf(call.analysis, call.grid);
+    int32_t largest = call.grid.n;
+    for (uint64_t c = 1; c < call.cells.cells; ++c) {
+        double last = 0.0;
+        const ThresholdGrid grid = gridOfCall(call.plugin, cellAt(call.cells, c, &last));
+        const size_t scratch = scratchSizeOf(call.analysis, grid);
+        call.scratchDoubles = scratch > call.scratchDoubles ? scratch : call.scratchDoubles;
+        largest = grid.n > largest ? grid.n : largest;
+    }
+    return largest;
+}
+
+// The findings of cell c, each kept only from the first cell that reads its
+// element of the input it names (the frequencies: from cell 0).
+void noteCellFindings(const AnalysisCall& call, uint64_t c, SuspectList& found)
+{
+    double last = 0.0;
+    const EifCell cell = cellAt(call.cells, c, &last);
+    SuspectList one;
+    findSuspectCellInputs(cell, c == 0 ? call.freqs : nullptr, c == 0 ? call.count : 0, one);
+    for (int i = 0; i < one.count; ++i) {
+        const Suspect& s = one.items[i];
+        int64_t entry = s.entry;
+        if (s.field < kCellInputCount) {
+            if (!firstCellOfElement(call.cells, s.field, c))
+                continue;
+            entry = call.cells.inputs[s.field]->elements > 1
+                        ? static_cast<int64_t>(cellElement(call.cells, s.field, c))
+                        : -1;
+        }
+        noteSuspect(found, s.field, entry, s.value, s.reason, s.detail);
+    }
+}
+
+// The one warning about the cells (inputs first .. first+9) and the
+// frequencies (input 0, when there are any).
+void warnSuspectCells(const AnalysisCall& call, int first)
+{
+    char text[CELL_FIELD_COUNT][32];
+    const char* names[CELL_FIELD_COUNT + 1];
+    for (int f = 0; f < CELL_FIELD_COUNT; ++f) {
+        std::snprintf(text[f], sizeof text[f], "%s (input %d)", kCellInputs[f].name, first + f);
+        names[f] = text[f];
+    }
+    names[FIELD_FREQS] = "freqs (input 0)";
+    SuspectList found;
+    if (call.cells.cells == 1)
+        findSuspectCellInputs(call.cell, call.freqs, call.count, found);
+    for (uint64_t c = 0; c < call.cells.cells && call.cells.cells > 1; ++c)
+        noteCellFindings(call, c, found);
+    warnSuspectInputs(call.plugin, found, names);
 }
 
 double* takeScratch(size_t doubles)
 {
     return static_cast<double*>(hostAllocate(doubles * sizeof(double)));
+}
+
+// One cell of a call of several, on whichever thread takes it.
+struct CellRun {
+    const AnalysisCall* call;
+    double* re;
+    double* im;
+    double* scratch;  // slots blocks of scratchDoubles
+};
+
+void runCell(void* context, uint64_t c, int32_t slot)
+{
+    const CellRun& run = *static_cast<const CellRun*>(context);
+    const AnalysisCall& call = *run.call;
+    double last = 0.0;
+    EifCell cell = cellAt(call.cells, c, &last);
+    cell.stopRequest = call.cell.stopRequest;
+    if (stopRequested(cell))
+        return;
+    const ThresholdGrid grid = buildGrid(cell);
+    double* scratch = run.scratch + static_cast<size_t>(slot) * call.scratchDoubles;
+    const size_t column = static_cast<size_t>(c) * static_cast<size_t>(call.count);
+    switch (call.analysis) {
+    case Analysis::rate:
+        run.re[c] = stationaryRate(cell, grid, scratch);
+        break;
+    case Analysis::response:
+        linearResponse(cell, grid, last, call.freqs, call.count, scratch, run.re + column, run.im + column, 1);
+        break;
+    case Analysis::spectrum:
+        spikeTrainSpectrum(cell, grid, call.freqs, call.count, last, scratch, run.re + column, 1);
+        break;
+    }
+}
+
+// The one cell of a call of scalars, its frequencies on the call's threads.
+void runOnlyCell(const AnalysisCall& call, double* scratch, double* re, double* im)
+{
+    switch (call.analysis) {
+    case Analysis::rate:
+        *re = stationaryRate(call.cell, call.grid, scratch);
+        break;
+    case Analysis::response:
+        linearResponse(call.cell, call.grid, call.last, call.freqs, call.count, scratch, re, im, call.threads);
+        break;
+    case Analysis::spectrum:
+        spikeTrainSpectrum(call.cell, call.grid, call.freqs, call.count, call.last, scratch, re, call.threads);
+        break;
+    }
 }
 
 }  // namespace
@@ -62,93 +222,49 @@ ThresholdGrid gridOfCall(const char* plugin, const EifCell& cell)
     return buildGrid(cell);
 }
 
-MemoryPlan analysisCallMemory(const ThresholdGrid& grid, size_t scratchDoubles, int32_t results,
-                              bool complexResults)
+AnalysisCall checkAnalysisCall(Analysis analysis, int outputsAsked, int given, const Argument* args)
 {
-    const uint64_t copies = static_cast<uint64_t>(hostOutputCopies());
-    MemoryPlan plan;
-    addMemory(plan, static_cast<uint64_t>(results), (complexResults ? 2 : 1) * sizeof(double) * copies,
-              "the output (%d values)", results);
-    if (results > 0)
-        addMemory(plan, static_cast<uint64_t>(scratchDoubles), sizeof(double),
-                  "the scratch of the grid of %d points (%zu doubles)", grid.n, scratchDoubles);
-    return plan;
-}
-
-void warnSuspectCellInputs(const char* plugin, const EifCell& cell, int first, const double* freqs, int32_t count)
-{
-    char text[CELL_FIELD_COUNT][32];
-    const char* names[CELL_FIELD_COUNT + 1];
-    for (int f = 0; f < CELL_FIELD_COUNT; ++f) {
-        std::snprintf(text[f], sizeof text[f], "%s (input %d)", kCellInputs[f].name, first + f);
-        names[f] = text[f];
-    }
-    names[FIELD_FREQS] = "freqs (input 0)";
-    SuspectList found;
-    findSuspectCellInputs(cell, freqs, count, found);
-    warnSuspectInputs(plugin, found, names);
-}
-
-RateCall checkRateCall(int outputsAsked, int given, const Argument* args)
-{
-    requireOutputs(kRatePlugin, outputsAsked, 1);
-    TakenInput taken[eif_rate_inputs::kInputCount];
-    takeInputs(kRatePlugin, eif_rate_inputs::kInputs, eif_rate_inputs::kInputCount, given, args, taken);
-    RateCall call;
-    call.cell = cellOf(taken, 0);
-    call.grid = gridOfCall(kRatePlugin, call.cell);
-    call.scratchDoubles = stationaryScratchSize(call.grid);
-    refuseBeyondMemory(kRatePlugin, analysisCallMemory(call.grid, call.scratchDoubles, 1, false), hostMemoryLimit());
-    call.cell.stopRequest = hostInterruptFlag();
-    warnSuspectCellInputs(kRatePlugin, call.cell, 0, nullptr, 0);
-    return call;
-}
-
-void runRateCall(const RateCall& call, double* r0)
-{
-    double* scratch = takeScratch(call.scratchDoubles);
-    const CoreFault fault = guardCoreCall([&] { *r0 = stationaryRate(call.cell, call.grid, scratch); });
-    hostRelease(scratch);
-    failOnCoreFault(kRatePlugin, fault);
-    passOnInterruptIfRaised(kRatePlugin);
-}
-
-FrequencyCall checkFrequencyCall(FrequencyAnalysis analysis, int outputsAsked, int given, const Argument* args)
-{
-    const bool response = analysis == FrequencyAnalysis::response;
-    const char* plugin = pluginOf(analysis);
-    requireOutputs(plugin, outputsAsked, 1);
-    const FrequencyGatewayInputs& inputs = response ? kResponseInputs : kSpectrumInputs;
+    AnalysisCall call;
+    call.analysis = analysis;
+    call.plugin = pluginOf(analysis);
+    const bool rate = analysis == Analysis::rate;
+    const InputSpec* specs = specsOf(analysis);
+    const int inputs = rate ? eif_rate_inputs::kInputCount : IN_FREQUENCY_GATEWAY_COUNT;
+    const int first = rate ? 0 : IN_CELL;
+    requireOutputs(call.plugin, outputsAsked, 1);
     TakenInput taken[IN_FREQUENCY_GATEWAY_COUNT];
-    takeInputs(plugin, inputs.specs, IN_FREQUENCY_GATEWAY_COUNT, given, args, taken);
-    FrequencyCall call;
-    call.freqs = taken[IN_FREQS].doubles;
-    call.cell = cellOf(taken, IN_CELL);
-    call.last = taken[IN_LAST].scalar;
-    call.count = frequencyCount(args[IN_FREQS]);
-    call.grid = gridOfCall(plugin, call.cell);
-    call.threads = analysisThreads(plugin, given, args, IN_FREQUENCY_GATEWAY_COUNT);
-    call.scratchDoubles = response ? responseScratchSize(call.grid) : spectrumScratchSize(call.grid);
-    refuseBeyondMemory(plugin, analysisCallMemory(call.grid, call.scratchDoubles, call.count, response),
-                       hostMemoryLimit());
+    takeInputs(call.plugin, specs, inputs, given, args, taken);
+    if (!rate) {
+        call.freqs = taken[IN_FREQS].doubles;
+        call.count = frequencyCount(args[IN_FREQS]);
+    }
+    call.cells = broadcastCells(call.plugin, specs, args, first, rate ? -1 : IN_LAST);
+    call.cell = cellAt(call.cells, 0, &call.last);
+    const int32_t largestGrid = gridsOfEveryCell(call);
+    const OptionValues options =
+        readOptions(call.plugin, given, args, inputs, kAnalysisOptions, OPT_ANALYSIS_COUNT);
+    call.threads = readThreads(options, OPT_ANALYSIS_THREADS);
+    call.slots = cellThreads(call.cells.cells, call.threads);
+    call.output = outputOf(call);
+    refuseBeyondMemory(call.plugin, analysisCallMemory(call, largestGrid), hostMemoryLimit());
     call.cell.stopRequest = hostInterruptFlag();
-    warnSuspectCellInputs(plugin, call.cell, IN_CELL, call.freqs, call.count);
+    warnSuspectCells(call, first);
     return call;
 }
 
-void runFrequencyCall(FrequencyAnalysis analysis, const FrequencyCall& call, double* re, double* im)
+void runAnalysisCall(const AnalysisCall& call, double* re, double* im)
 {
-    if (call.count == 0)
+    if (call.output.values == 0)
         return;  // an empty frequency vector has an empty answer
-    const char* plugin = pluginOf(analysis);
-    double* scratch = takeScratch(call.scratchDoubles);
-    const CoreFault fault = guardCoreCall([&] {
-        if (analysis == FrequencyAnalysis::response)
-            linearResponse(call.cell, call.grid, call.last, call.freqs, call.count, scratch, re, im, call.threads);
-        else
-            spikeTrainSpectrum(call.cell, call.grid, call.freqs, call.count, call.last, scratch, re, call.threads);
-    });
+    double* scratch = takeScratch(call.scratchDoubles * static_cast<size_t>(call.slots));
+    CoreFault fault;
+    if (call.cells.cells == 1) {
+        fault = guardCoreCall([&] { runOnlyCell(call, scratch, re, im); });
+    } else {
+        CellRun run{&call, re, im, scratch};
+        fault = forEachCell(call.cells.cells, call.threads, runCell, &run);
+    }
     hostRelease(scratch);
-    failOnCoreFault(plugin, fault);
-    passOnInterruptIfRaised(plugin);
+    failOnCoreFault(call.plugin, fault);
+    passOnInterruptIfRaised(call.plugin);
 }

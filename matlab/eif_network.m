@@ -174,6 +174,19 @@
 %     population's time constant, not by the neuron's own.
 %   - Ie is fed only by the first population and Ii by all the others.
 %
+%   EXP AND LOG. The step's exp (one per free neuron-step) and log (one per
+%   pair of deviates) are computed several values at a time by a copy of
+%   the algorithm of the C library (GNU C library 2.36, both its variants),
+%   with the same bits as the library's own exp and log. Before the first
+%   step uses it, the copy is compared with the library on a few thousand
+%   arguments (well under a millisecond); if a single bit differs (another
+%   C library, say), the plug-in calls the library one value at a time for
+%   the rest of the process, so the results are always those of the
+%   library's own calls. To keep the library's calls anyway, set the
+%   environment variable EIF_LIBM_CALLS to 1 before the plug-in is loaded:
+%   setenv('EIF_LIBM_CALLS', '1') before the first call (or clear
+%   eif_network after it). The results are the same bits either way.
+%
 %   INTERRUPTING. In Octave, Ctrl-C stops a running simulation at the next
 %   time step, or during its set-up (the population lookup of many
 %   populations takes a while); the call then returns nothing, gives back

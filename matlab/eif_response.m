@@ -14,12 +14,18 @@
 %    1 freqs   frequencies, an N x 1 or 1 x N real double vector (or a
 %              scalar), in cycles per time unit: kHz when times are in ms.
 %    2..11     E0, sigma, tauref, vre, VT, vth, DeltaT, tau_m, vlb, dV:
-%              the neuron and its grid, exactly as inputs 1..10 of eif_rate.
-%   12 E1      amplitude of the modulation of E0 (voltage). The result is
-%              linear in E1.
+%              the neuron and its grid, exactly as inputs 1..10 of eif_rate:
+%              numbers, or arrays that broadcast to several cells (with
+%              input 12 among them).
+%   12 E1      amplitude of the modulation of E0 (voltage), a number or an
+%              array that broadcasts with the cell's. The result is linear
+%              in E1.
 %
 %   Output: r1, N x 1 complex (a column whatever the orientation of freqs);
-%   dimensionless per unit rate. A negative frequency gives the complex
+%   dimensionless per unit rate. With arrays among inputs 2 to 12: one
+%   column per cell, N x C for a row or column of C cells, N x m x n x ...
+%   for cells of shape m x n x ...; each column the same bits as the call
+%   with that cell's numbers. A negative frequency gives the complex
 %   conjugate; f = 0 gives NaN (use a small f for the static limit, which
 %   tends to E1 * (d r0/d E0) / r0). An empty freqs of 0 x 1 or 1 x 0 gives a 0 x 1 result;
 %   [] (0 x 0) has neither one row nor one column and is refused (badSize).
@@ -37,14 +43,16 @@
 %   For a current modulation in eif_network: mu_vec enters as E0 = EL +
 %   mu_vec, so E1 is the amplitude of a modulation of mu_vec (mV).
 %
-%   Option after the 12 inputs (name-value, the name in any case):
+%   Option after the 12 inputs (name-value; the name exactly, in any case):
 %    'Threads', k  use up to k threads (a whole number 1 .. 256; default 1,
 %                  the calling thread alone). Frequencies are swept 8 at
 %                  a time in the processor's vector lanes; each thread
 %                  takes the next group of 8, and a thread is started only
 %                  for two groups or more, so k above ceil(numel(freqs)/8)/2
-%                  adds nothing. The result is the
-%                  same to the last bit for every k and every processor.
+%                  adds nothing. With several cells, the cells go to the
+%                  threads instead, each thread taking the next cell not
+%                  yet taken. The result is the same to the last bit for
+%                  every k and every processor.
 %
 %   Errors (identifier, message after "eif_response: "):
 %    eif_response:notEnoughInputs  fewer than 12 inputs.
@@ -54,12 +62,15 @@
 %    eif_response:badSize          "Frequency vector should be a Nx1
 %                                  vector." when freqs has neither one
 %                                  row nor one column.
-%    eif_response:notScalar        a scalar input (2 to 12) is empty,
-%                                  holds no number (a cell, struct or
-%                                  function handle), or is sparse with
-%                                  more than one element.
-%    eif_response:badGrid          the parameters give no grid (see
-%                                  eif_rate).
+%    eif_response:notScalar        an input 2 to 12 is empty, holds no
+%                                  number (a cell, struct or function
+%                                  handle), or is sparse with more than
+%                                  one element.
+%    eif_response:badShape         two arrays among inputs 2 to 12 whose
+%                                  sizes differ in a dimension where
+%                                  neither is 1.
+%    eif_response:badGrid          the parameters of a cell give no grid
+%                                  (see eif_rate).
 %    eif_response:badThreads       k is not a whole number in 1 .. 256.
 %    eif_response:missingThreads   'Threads' is the last input.
 %    eif_response:unknownOption    an input after the 12th is no option name.
@@ -82,6 +93,8 @@
 %     f = logspace(0, 3, 50)'/1000;                   % 1 Hz .. 1 kHz, in kHz
 %     r1 = eif_response(f, c{:}, 1);               % per mV
 %     loglog(1000*f, r0*abs(r1))                      % Hz per mV
+%   The gains of three inputs E0 at once (50 x 3), on 4 threads:
+%     r1 = eif_response(f, [-56 -53 -50], c{2:end}, 1, 'Threads', 4);
 %
 %   See also eif_rate, eif_spectrum, eif_network.
 
@@ -104,6 +117,16 @@
 %! r = eif_response(300, c{:}, 1);
 %! assert(real(r), exp(-10)/2, 1e-3*exp(-10)/2);
 %! assert(imag(r)*2*pi*300*40*2, -1, 0.1);
+
+%!test
+%! % A row of cells: one column per cell, each its own call.
+%! c = {-55, 4, 2, -65, -50, -30, 2, 10, -100, 0.05};
+%! r = eif_response([0.01; 0.1], [-58 -55], c{2:end}, [1 2]);
+%! assert(size(r), [2 2]);
+%! assert(r(:, 2), eif_response([0.01; 0.1], c{:}, 2));
+
+%!error id=eif_response:badShape ...
+%!   eif_response(0.1, [-60 -55 -50], 3, 2, -65, -50, -30, 2, 10, -100, 0.1, [1 2])
 
 %!error <Frequency vector should be a Nx1 vector.> ...
 %!   eif_response(ones(2, 3), -60, 3, 2, -65, -50, -30, 2, 10, -100, 0.1, 1)

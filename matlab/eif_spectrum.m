@@ -14,13 +14,19 @@
 %              scalar), in cycles per time unit: kHz when times are in ms.
 %              Any sign and order; each is computed on its own.
 %    2..11     E0, sigma, tauref, vre, VT, vth, DeltaT, tau_m, vlb, dV:
-%              the neuron and its grid, exactly as inputs 1..10 of eif_rate.
+%              the neuron and its grid, exactly as inputs 1..10 of eif_rate:
+%              numbers, or arrays that broadcast to several cells (with
+%              input 12 among them).
 %   12 r0      stationary rate of the same neuron, as eif_rate returns it
-%              (reciprocal time unit, e.g. spikes per ms). The result is
-%              proportional to it.
+%              (reciprocal time unit, e.g. spikes per ms), a number or an
+%              array that broadcasts with the cell's (the rates eif_rate
+%              gives for the same arrays). The result is proportional to it.
 %
 %   Output: S, N x 1 real (a column whatever the orientation of freqs), in
-%   the unit of r0. An empty freqs of 0 x 1 or 1 x 0 gives a 0 x 1 result;
+%   the unit of r0. With arrays among inputs 2 to 12: one column per cell,
+%   N x C for a row or column of C cells, N x m x n x ... for cells of
+%   shape m x n x ...; each column the same bits as the call with that
+%   cell's numbers. An empty freqs of 0 x 1 or 1 x 0 gives a 0 x 1 result;
 %   [] (0 x 0) has neither one row nor one column and is refused (badSize).
 %
 %   Every frequency is computed to the grid's accuracy: the sweep holds its
@@ -34,14 +40,16 @@
 %   |sum_k exp(-2i pi f t_k)|^2 / Tw over a window of length Tw, has
 %   expectation S(f) (times in ms, r0 in spikes per ms). See examples/.
 %
-%   Option after the 12 inputs (name-value, the name in any case):
+%   Option after the 12 inputs (name-value; the name exactly, in any case):
 %    'Threads', k  use up to k threads (a whole number 1 .. 256; default 1,
 %                  the calling thread alone). Frequencies are swept 8 at
 %                  a time in the processor's vector lanes; each thread
 %                  takes the next group of 8, and a thread is started only
 %                  for two groups or more, so k above ceil(numel(freqs)/8)/2
-%                  adds nothing. The result is the
-%                  same to the last bit for every k and every processor.
+%                  adds nothing. With several cells, the cells go to the
+%                  threads instead, each thread taking the next cell not
+%                  yet taken. The result is the same to the last bit for
+%                  every k and every processor.
 %
 %   Errors (identifier, message after "eif_spectrum: "):
 %    eif_spectrum:notEnoughInputs  fewer than 12 inputs.
@@ -51,12 +59,15 @@
 %    eif_spectrum:badSize          "Frequency vector should be a Nx1
 %                                  vector." when freqs has neither one
 %                                  row nor one column.
-%    eif_spectrum:notScalar        a scalar input (2 to 12) is empty,
-%                                  holds no number (a cell, struct or
-%                                  function handle), or is sparse with
-%                                  more than one element.
-%    eif_spectrum:badGrid          the parameters give no grid (see
-%                                  eif_rate).
+%    eif_spectrum:notScalar        an input 2 to 12 is empty, holds no
+%                                  number (a cell, struct or function
+%                                  handle), or is sparse with more than
+%                                  one element.
+%    eif_spectrum:badShape         two arrays among inputs 2 to 12 whose
+%                                  sizes differ in a dimension where
+%                                  neither is 1.
+%    eif_spectrum:badGrid          the parameters of a cell give no grid
+%                                  (see eif_rate).
 %    eif_spectrum:badThreads       k is not a whole number in 1 .. 256.
 %    eif_spectrum:missingThreads   'Threads' is the last input.
 %    eif_spectrum:unknownOption    an input after the 12th is no option name.
@@ -79,6 +90,10 @@
 %     f = (1:100)'/1000;                         % 1..100 Hz, in kHz
 %     S = 1000*eif_spectrum(f, c{:}, r0);     % Hz
 %     plot(1000*f, S)
+%   Three inputs E0 at once (100 x 3), each with its own rate:
+%     E0 = [-56 -53 -50];
+%     r0 = eif_rate(E0, c{2:end});
+%     S = 1000*eif_spectrum(f, E0, c{2:end}, r0, 'Threads', 4);
 %
 %   See also eif_rate, eif_response, eif_network.
 
@@ -95,6 +110,15 @@
 %! c = {-55, 0.5, 2, -65, -50, -30, 2, 40, -80, 0.01};
 %! r0 = eif_rate(c{:});
 %! assert(eif_spectrum(300, c{:}, r0), r0, 1e-12*r0);
+
+%!test
+%! % A column of cells with their own rates: one column per cell.
+%! c = {-55, 4, 2, -65, -50, -30, 2, 10, -100, 0.05};
+%! E0 = [-58; -55];
+%! r0 = eif_rate(E0, c{2:end});
+%! S = eif_spectrum([0.01; 0.1], E0, c{2:end}, r0);
+%! assert(size(S), [2 2]);
+%! assert(S(:, 1), eif_spectrum([0.01; 0.1], -58, c{2:end}, r0(1)));
 
 %!error <Frequency vector should be a Nx1 vector.> ...
 %!   eif_spectrum(ones(2, 3), -60, 3, 2, -65, -50, -30, 2, 10, -100, 0.1, 1)

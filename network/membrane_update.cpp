@@ -33,18 +33,17 @@ void updateFreeNeurons(NetworkState& state, int32_t l0, int32_t n, const FreeNeu
 {
     double* V = state.V + l0;
     eifExponents(V, n, k.VT, k.DeltaT, s.e);
+    // exp of every lane, held neurons' too: a vector costs the same either
+    // way, and a held neuron's update is thrown away.
+    exponentials(s.e, n, s.e);
     if (free.free == n) {
-        for (int32_t j = 0; j < n; ++j)
-            s.e[j] = std::exp(s.e[j]);
         membraneStep(V, state.Ie + l0, state.Ii + l0, s.e, deviates, n, k, V);
         return;
     }
     for (int32_t j = 0; j < n; ++j)
         s.g[j] = 0.0;
     for (int32_t q = 0; q < free.free; ++q) {
-        const int32_t j = free.list[q];
-        s.e[j] = std::exp(s.e[j]);
-        s.g[j] = deviates[q];
+        s.g[free.list[q]] = deviates[q];
     }
     membraneStep(V, state.Ie + l0, state.Ii + l0, s.e, s.g, n, k, s.updated);
     keepWhereHeld(V, s.updated, free.isFree, n);

@@ -3,8 +3,6 @@
 // the helper threads.
 #include "threaded_step.h"
 
-#include <functional>
-
 #include "membrane_update.h"
 #include "vector_passes.h"
 
@@ -63,35 +61,41 @@ void updateOfGroup(const StepContext& step, ParallelStep& ps, int32_t g, StepScr
     }
 }
 
-// Item i of the latest phase, on thread w.
-void doItem(const StepContext& step, ParallelStep& ps, int32_t i, int32_t w)
+// The items of each phase: item i on thread w, of the ParallelStep at
+// context.
+void listFreeItem(void* context, int32_t i, int32_t)
 {
-    ThreadScratch& scratch = ps.scratch[static_cast<size_t>(w)];
-    switch (ps.kind) {
-    case ParallelStep::Phase::listFree:
-        listFreeOfGroup(step, ps.lists, i);
-        break;
-    case ParallelStep::Phase::testAttempts:
-        if (ps.round.byJump)
-            testOwnAttempts(ps.round, ps.plan, i, scratch);
-        else
-            testDrawnAttempts(ps.round, ps.plan, i, scratch.step.polar);
-        break;
-    case ParallelStep::Phase::update:
-        updateOfGroup(step, ps, i, scratch.step);
-        break;
-    }
+    ParallelStep& ps = *static_cast<ParallelStep*>(context);
+    listFreeOfGroup(*ps.step, ps.lists, i);
 }
 
-// A helper thread: the items of every phase it finds, until the run ends.
-void workOnSteps(const StepContext& step, ParallelStep& ps, int32_t w)
+void testAttemptsItem(void* context, int32_t i, int32_t w)
 {
-    for (uint32_t seen = 0;;) {
-        seen = awaitNextPhase(ps.crew, seen);
-        if (ps.quit.load(std::memory_order_acquire))
-            return;
-        takeItems(step, ps, seen, w);
+    ParallelStep& ps = *static_cast<ParallelStep*>(context);
+    ThreadScratch& scratch = ps.scratch[static_cast<size_t>(w)];
+    if (ps.round.byJump)
+        testOwnAttempts(ps.round, ps.plan, i, scratch);
+    else
+        testDrawnAttempts(ps.round, ps.plan, i, scratch.step.polar);
+}
+
+void updateItem(void* context, int32_t i, int32_t w)
+{
+    ParallelStep& ps = *static_cast<ParallelStep*>(context);
+    updateOfGroup(*ps.step, ps, i, ps.scratch[static_cast<size_t>(w)].step);
+}
+
+PhaseWork workOf(StepPhase kind)
+{
+    switch (kind) {
+    case StepPhase::listFree:
+        return listFreeItem;
+    case StepPhase::testAttempts:
+        return testAttemptsItem;
+    case StepPhase::update:
+        break;
     }
+    return updateItem;
 }
 
 }  // namespace
@@ -104,8 +108,6 @@ void setUpParallelStep(const SimConfig& config, const NetworkState& state, int32
     const int32_t runs = static_cast<int32_t>(lists.runStart.size());
     lists.runStart.push_back(config.Ntot);
     lists.groups = threads < runs ? threads : runs;
-    if (lists.groups > kMaxPhaseItems / 2)
-        lists.groups = kMaxPhaseItems / 2;
     // Contiguous runs, about Ntot/threads neurons per thread.
     lists.firstRunOf.assign(static_cast<size_t>(lists.groups) + 1, runs);
     lists.firstRunOf[0] = 0;
@@ -135,49 +137,41 @@ void setUpParallelStep(const SimConfig& config, const NetworkState& state, int32
     plan.pieceFirst.assign(pieces + 1, 0);
     plan.piecePos.assign(pieces, 0);
     ps.scratch.resize(static_cast<size_t>(lists.groups));
+}
+
+void startHelpers(const StepContext& step, ParallelStep& ps)
+{
+    ps.step = &step;
     // Owned items: the groups of runs, and a round's pieces (two a thread).
-    prepareCrew(ps.crew, 2 * lists.groups, lists.groups);
+    startWorkerPool(ps.pool, ps.lists.groups, 2 * ps.lists.groups);
 }
 
-void startHelpers(const StepContext& step, ParallelStep& ps, std::vector<std::thread>& helpers)
+void endHelpers(ParallelStep& ps)
 {
-    try {
-        helpers.reserve(static_cast<size_t>(ps.lists.groups - 1));
-        for (int32_t w = 1; w < ps.lists.groups; ++w)
-            helpers.emplace_back(workOnSteps, std::cref(step), std::ref(ps), w);
-    } catch (...) {
-        // Fewer helpers than asked: the items are shared by those there are.
-    }
-}
-
-void endHelpers(const StepContext& step, ParallelStep& ps, std::vector<std::thread>& helpers)
-{
-    ps.quit.store(true, std::memory_order_release);
-    publishPhase(ps.crew, 0, false);
-    for (std::thread& helper : helpers)
-        helper.join();
+    stopWorkerPool(ps.pool);
+    const StepContext& step = *ps.step;
     fanOutDelivered(step.state, step.synapses, step.populations, ps.lists.deliveries, 0, step.config.Ntot);
     ps.lists.deliveries.count = 0;
 }
 
-void takeItems(const StepContext& step, ParallelStep& ps, uint32_t phase, int32_t w)
+void runStepPhase(ParallelStep& ps, StepPhase kind, int32_t items)
 {
-    for (int32_t i; (i = takeItem(ps.crew, phase, w)) >= 0;) {
-        doItem(step, ps, i, w);
-        itemDone(ps.crew);
-    }
+    runPhase(ps.pool, workOf(kind), &ps, items, true);
 }
 
-void runPhase(const StepContext& step, ParallelStep& ps, ParallelStep::Phase kind, int32_t items)
+uint32_t publishDrawnAttempts(ParallelStep& ps)
 {
-    ps.kind = kind;
-    const uint32_t phase = publishPhase(ps.crew, items, true);
-    takeItems(step, ps, phase, 0);
-    awaitItemsDone(ps.crew, items);
+    return publishPhase(ps.pool, testAttemptsItem, &ps, ps.round.items, false);
 }
 
-void spikePassOverRuns(const StepContext& step, ParallelStep& ps)
+void joinDrawnAttempts(ParallelStep& ps, uint32_t phase)
 {
+    finishPhase(ps.pool, phase);
+}
+
+void spikePassOverRuns(ParallelStep& ps)
+{
+    const StepContext& step = *ps.step;
     // A run whose mask is empty is passed over inside.
     StepLists& lists = ps.lists;
     const int32_t runs = static_cast<int32_t>(lists.runStart.size()) - 1;

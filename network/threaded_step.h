@@ -2,7 +2,7 @@
 // any number of threads: every operation on a neuron is the same, and
 // everything whose order matters stays serial on the calling thread. A step
 // goes in these phases; in each parallel one the calling thread publishes
-// items of work (step_crew.h), every thread takes items until none is left,
+// items of work (worker_pool.h), every thread takes items until none is left,
 // and the calling thread goes on once all are done:
 //   A (items: groups of runs of neurons): the spikes the last spike pass
 //     delivered are added to the currents of the group's targets (a spike
@@ -31,8 +31,6 @@
 #pragma once
 
 #include <cstdint>
-#include <thread>
-#include <vector>
 
 #include "network.h"
 #include "rng/deviate_source.h"
@@ -46,25 +44,28 @@
 // memory cannot be had.
 void setUpParallelStep(const SimConfig& config, const NetworkState& state, int32_t threads, ParallelStep& ps);
 
-// Starts the helper threads, as many as can be had up to one per group
-// besides the calling thread (their share goes to the others).
-void startHelpers(const StepContext& step, ParallelStep& ps, std::vector<std::thread>& helpers);
+// The threads of the run on `step`: as many as can be had up to one per
+// group, the calling thread among them (the share of those that cannot be
+// started goes to the others).
+void startHelpers(const StepContext& step, ParallelStep& ps);
 // Stops and joins them, and fans out the last spike pass's deliveries,
 // which the next step would have done.
-void endHelpers(const StepContext& step, ParallelStep& ps, std::vector<std::thread>& helpers);
+void endHelpers(ParallelStep& ps);
 
-// The calling thread: a phase of `items` items of this kind, each with its
-// owner, done.
-void runPhase(const StepContext& step, ParallelStep& ps, ParallelStep::Phase kind, int32_t items);
-// Thread w takes items of `phase` until none is left.
-void takeItems(const StepContext& step, ParallelStep& ps, uint32_t phase, int32_t w);
+// The calling thread: a phase of `items` items of this kind done, each
+// item with its owner.
+void runStepPhase(ParallelStep& ps, StepPhase kind, int32_t items);
+// The round's attempts tested on every thread as their words come, in
+// order: published before the calling thread draws the words, then joined.
+uint32_t publishDrawnAttempts(ParallelStep& ps);
+void joinDrawnAttempts(ParallelStep& ps, uint32_t phase);
 
 // Phase D: the spike pass over the candidates of every run.
-void spikePassOverRuns(const StepContext& step, ParallelStep& ps);
+void spikePassOverRuns(ParallelStep& ps);
 
 // Phases B, B' and B'': the step's deviates, and the common one (returned).
 template <class Uniform>
-double drawStepDeviates(const StepContext& step, GaussianSource<Uniform>& source, ParallelStep& ps)
+double drawStepDeviates(GaussianSource<Uniform>& source, ParallelStep& ps)
 {
     AttemptRound& round = ps.round;
     assignDeviates(source, ps.lists, ps.plan, round);
@@ -80,16 +81,15 @@ double drawStepDeviates(const StepContext& step, GaussianSource<Uniform>& source
             const uint32_t* startState = attemptWordsState(source);
             for (int32_t j = 0; j < kFeedbackWords; ++j)
                 round.startState[j] = startState[j];
-            runPhase(step, ps, ParallelStep::Phase::testAttempts, round.items);
+            runStepPhase(ps, StepPhase::testAttempts, round.items);
             skipAttemptWords(source, 2 * round.attempts, round.endState);
         } else {
-            // Items in order, so that they follow the words as they come.
-            round.items = static_cast<int32_t>(blocks < kMaxPhaseItems ? blocks : kMaxPhaseItems);
-            ps.kind = ParallelStep::Phase::testAttempts;
-            const uint32_t phase = publishPhase(ps.crew, round.items, false);
+            // A block per item, in order, so that they follow the words as
+            // they come.
+            round.items = static_cast<int32_t>(blocks);
+            const uint32_t phase = publishDrawnAttempts(ps);
             drawRoundWords(source, round);
-            takeItems(step, ps, phase, 0);
-            awaitItemsDone(ps.crew, round.items);
+            joinDrawnAttempts(ps, phase);
         }
         collectRound(round, ps.plan);
     }
@@ -106,33 +106,32 @@ bool runStepsInParallel(const StepContext& step, GaussianSource<Uniform>& source
     ParallelStep ps;
     setUpParallelStep(config, step.state, config.threads, ps);
     ps.round.byJump = attemptWordsJump(source);
-    std::vector<std::thread> helpers;
-    startHelpers(step, ps, helpers);
+    startHelpers(step, ps);
     for (int32_t i = run.stepsDone + 1;; ++i) {
         if (stopRequested(config)) {
-            endHelpers(step, ps, helpers);
+            endHelpers(ps);
             return false;
         }
         ps.lists.t = static_cast<double>(i) * config.dt;
         // Read by the helpers only in the update phase, published later.
         feedStepInputs(step.inputs, i, ps.lists.t);
-        runPhase(step, ps, ParallelStep::Phase::listFree, ps.lists.groups);
+        runStepPhase(ps, StepPhase::listFree, ps.lists.groups);
         ps.lists.deliveries.count = 0;
-        const double gc = drawStepDeviates(step, source, ps);
+        const double gc = drawStepDeviates(source, ps);
         ps.lists.c = ((gc * config.sigma_common) * step.sqrtDt) / step.populations.tau_m[0];
-        runPhase(step, ps, ParallelStep::Phase::update, ps.lists.groups);
+        runStepPhase(ps, StepPhase::update, ps.lists.groups);
         noteTraceCurrents(step.traces, step.state, i);
-        spikePassOverRuns(step, ps);
+        spikePassOverRuns(ps);
         noteTraceVoltages(step.traces, step.state, i);
         advanceSlot(run.ring);
         run.stepsDone = i;
         if (step.record.ns >= config.maxns || i == config.Nt) {
             run.over = true;
-            endHelpers(step, ps, helpers);
+            endHelpers(ps);
             return true;
         }
         if (i == lastStep) {
-            endHelpers(step, ps, helpers);
+            endHelpers(ps);
             return true;
         }
     }

@@ -11,8 +11,9 @@
 #include "rng/feedback_jump.h"
 #include "membrane_update.h"
 #include "spike_pass.h"
-#include "step_crew.h"
+#include "step_shared.h"
 #include "vector_passes.h"
+#include "worker_pool.h"
 
 // Rounds of attempts on all threads in a step, while at least
 // kMinRoundAttempts pairs are missing; fewer go on the calling thread.
@@ -79,12 +80,13 @@ struct ThreadScratch {
 };
 
 struct ParallelStep {
+    const StepContext* step = nullptr;  // what every phase works on
     StepLists lists;
     DeviatePlan plan;
     AttemptRound round;
     std::vector<ThreadScratch> scratch;  // per thread
-    // What the items of the latest phase are; written before it is published.
-    enum class Phase { listFree, testAttempts, update } kind = Phase::listFree;
-    std::atomic<bool> quit{false};
-    StepCrew crew;
+    WorkerPool pool;
 };
+
+// The phases whose items go to every thread.
+enum class StepPhase { listFree, testAttempts, update };

@@ -2,6 +2,9 @@
 // step through its table.
 #include "vector_passes.h"
 
+#include <cmath>
+
+#include "exp_log_choice.h"
 #include "vector_pass_table.h"
 
 namespace {
@@ -20,11 +23,18 @@ const BuildTables<VectorPassTable> kTables{
 struct Chosen {
     VectorBuild build;
     const VectorPassTable* table;
+    ExpLogChoice expLog;  // checked for this table when it is chosen
 };
+
+Chosen chosenFor(VectorBuild build)
+{
+    const VectorPassTable* table = tableOf(kTables, build);
+    return Chosen{build, table, chooseExpLog(*table)};
+}
 
 Chosen& chosen()
 {
-    static Chosen c{bestVectorBuild(), tableOf(kTables, bestVectorBuild())};
+    static Chosen c = chosenFor(bestVectorBuild());
     return c;
 }
 
@@ -40,11 +50,16 @@ VectorBuild activeVectorBuild()
     return chosen().build;
 }
 
+const char* activeExpLog()
+{
+    return chosen().expLog.name;
+}
+
 bool selectVectorBuild(VectorBuild build)
 {
     if (!vectorBuildRuns(build) || !tableOf(kTables, build))
         return false;
-    chosen() = Chosen{build, tableOf(kTables, build)};
+    chosen() = chosenFor(build);
     return true;
 }
 
@@ -110,4 +125,24 @@ void membraneStep(const double* V, const double* Ie, const double* Ii, const dou
                   int32_t n, const MembraneConstants& k, double* Vout)
 {
     passes().membraneStep(V, Ie, Ii, e, g, n, k, Vout);
+}
+
+void exponentials(const double* x, int32_t n, double* out)
+{
+    if (const LaneFunction f = chosen().expLog.exp) {
+        f(x, n, out);
+        return;
+    }
+    for (int32_t j = 0; j < n; ++j)
+        out[j] = std::exp(x[j]);
+}
+
+void logarithms(const double* x, int32_t n, double* out)
+{
+    if (const LaneFunction f = chosen().expLog.log) {
+        f(x, n, out);
+        return;
+    }
+    for (int32_t j = 0; j < n; ++j)
+        out[j] = std::log(x[j]);
 }

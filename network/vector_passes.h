@@ -14,6 +14,9 @@ VectorBuild activeVectorBuild();
 // Forces a build, for tests and benchmarks; false (and nothing changed)
 // when the processor cannot run it.
 bool selectVectorBuild(VectorBuild build);
+// What exponentials and logarithms use with the active build: one of the
+// C library's variants in lanes, or "library calls" (exp_log_choice.h).
+const char* activeExpLog();
 
 // What one population's free neurons share in a step.
 struct MembraneConstants {

@@ -1,8 +1,9 @@
 // The vector passes of the AVX2 build (with FMA): the generic loops
-// compiled for AVX2, and its own compaction by permutations and its own
-// spike masks.
+// compiled for AVX2, and its own compaction by permutations, its own
+// spike masks and the C library's exp and log in four lanes.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "vector_pass_table.h"
 #include "vector_builds.h"
@@ -13,11 +14,21 @@
 #pragma GCC optimize("O3")
 #pragma GCC target("avx2,fma")
 
+#include "exp_log_lanes.h"
 #include "vector_passes_generic.h"
 
 namespace {
 
-struct Avx2 {};
+// Four lanes, for the generic passes and the C library's exp and log.
+struct Avx2 {
+    static const int n = 4;
+    typedef double D __attribute__((vector_size(32)));
+    typedef uint64_t U __attribute__((vector_size(32)));
+    typedef int64_t Mask __attribute__((vector_size(32)));
+    static D fma(D a, D b, D c) { return _mm256_fmadd_pd(a, b, c); }
+    static D gather(const double* table, U index) { return _mm256_mask_i64gather_pd(_mm256_setzero_pd(), table, (__m256i)index, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8); }
+    static bool any(Mask m) { return !_mm256_testz_si256((__m256i)m, (__m256i)m); }
+};
 
 // Without a compress instruction: the kept lanes of four moved to the front
 // by a permutation looked up by the mask of the four.
@@ -131,6 +142,10 @@ constexpr VectorPassTable avx2Passes()
     t.listFreeNeurons = &listFreeNeurons;
     t.keepAccepted = &keepAccepted;
     t.spikeCandidates = &spikeCandidates;
+    t.expPlain = &exp_log_lanes::exponentials<Avx2, false>;
+    t.expFused = &exp_log_lanes::exponentials<Avx2, true>;
+    t.logPlain = &exp_log_lanes::logarithms<Avx2, false>;
+    t.logFused = &exp_log_lanes::logarithms<Avx2, true>;
     return t;
 }
 

@@ -1,8 +1,10 @@
 // The vector passes of the AVX-512 build: the generic loops compiled for
-// AVX-512, and its own compaction by compress instructions, spike masks
-// and sixteen words of the feedback sequence at a time.
+// AVX-512, and its own compaction by compress instructions, spike masks,
+// sixteen words of the feedback sequence at a time and the C library's exp
+// and log in eight lanes.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "vector_pass_table.h"
 #include "vector_builds.h"
@@ -13,11 +15,21 @@
 #pragma GCC optimize("O3")
 #pragma GCC target("avx512f,avx512dq,avx512vl,avx512bw,fma,prefer-vector-width=512")
 
+#include "exp_log_lanes.h"
 #include "vector_passes_generic.h"
 
 namespace {
 
-struct Avx512 {};
+// Eight lanes, for the generic passes and the C library's exp and log.
+struct Avx512 {
+    static const int n = 8;
+    typedef double D __attribute__((vector_size(64)));
+    typedef uint64_t U __attribute__((vector_size(64)));
+    typedef int64_t Mask __attribute__((vector_size(64)));
+    static D fma(D a, D b, D c) { return _mm512_fmadd_pd(a, b, c); }
+    static D gather(const double* table, U index) { return _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, (__m512i)index, table, 8); }
+    static bool any(Mask m) { return _mm512_test_epi64_mask((__m512i)m, (__m512i)m) != 0; }
+};
 
 // The accepted attempts of eight at a time, packed with the compress
 // instruction in registers and stored whole (the memory form of compress is
@@ -138,6 +150,10 @@ constexpr VectorPassTable avx512Passes()
     t.keepAccepted = &keepAccepted;
     t.extendAdditiveFeedback = &extendAdditiveFeedback;
     t.spikeCandidates = &spikeCandidates;
+    t.expPlain = &exp_log_lanes::exponentials<Avx512, false>;
+    t.expFused = &exp_log_lanes::exponentials<Avx512, true>;
+    t.logPlain = &exp_log_lanes::logarithms<Avx512, false>;
+    t.logFused = &exp_log_lanes::logarithms<Avx512, true>;
     return t;
 }
 

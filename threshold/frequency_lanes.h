@@ -5,10 +5,7 @@
 // block again on its own, so every frequency gets the bits it gets alone.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
-#include <thread>
-#include <vector>
 
 #include "sweep.h"
 #include "vector_builds.h"
@@ -63,38 +60,3 @@ void sweepSpectrumLanes(const SpectrumSweep& sweep, const LaneFrequencies& lanes
 // nothing, when the processor cannot run the build.
 VectorBuild activeThresholdBuild();
 bool selectThresholdBuild(VectorBuild build);
-
-// Runs work(first) for first = 0, kLaneFrequencies, 2*kLaneFrequencies, ...
-// below count on up to `threads` threads, the calling one among them; each
-// group is swept as on one thread, so the bits do not depend on who sweeps
-// it. The threads take the next group not yet taken, so one that starts
-// late (or cannot be started) leaves its share to the others, and a thread
-// is started only for two groups or more: a start costs about as much as a
-// small group. Every thread is joined before it returns.
-template <typename Work>
-void forEachGroup(int32_t count, int32_t threads, const Work& work)
-{
-    const int64_t groups = (static_cast<int64_t>(count) + kLaneFrequencies - 1) / kLaneFrequencies;
-    const int64_t most = groups / 2 > 1 ? groups / 2 : 1;
-    const int64_t workers = threads < most ? (threads > 1 ? threads : 1) : most;
-    std::atomic<int64_t> next{0};
-    const auto share = [&] {
-        for (int64_t g; (g = next.fetch_add(1, std::memory_order_relaxed)) < groups;)
-            work(static_cast<int32_t>(g * kLaneFrequencies));
-    };
-    if (workers <= 1) {
-        share();
-        return;
-    }
-    std::vector<std::thread> pool;
-    try {
-        pool.reserve(static_cast<size_t>(workers - 1));
-        for (int64_t t = 1; t < workers; ++t)
-            pool.emplace_back(share);
-    } catch (...) {
-        // Fewer threads than asked: those there are take every group.
-    }
-    share();
-    for (std::thread& th : pool)
-        th.join();
-}

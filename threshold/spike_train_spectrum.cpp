@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "frequency_groups.h"
 #include "frequency_lanes.h"
 #include "sweep.h"
 #include "threshold.h"

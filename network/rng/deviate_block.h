@@ -44,8 +44,7 @@ inline int32_t attemptsFor(int64_t pairs, bool ahead)
 // mult of each of n accepted attempts, as randn forms it.
 inline void multipliersOf(const double* W, int32_t n, DeviateScratch& s)
 {
-    for (int32_t q = 0; q < n; ++q)
-        s.logW[q] = std::log(W[q]);
+    logarithms(W, n, s.logW);
     polarMultipliers(W, s.logW, n, s.mult);
 }
 
@@ -67,8 +66,7 @@ inline void drawStandardDeviates(GaussianSource<Uniform>& source, double* g, int
         polarCandidates(s.words, attempts, s.U1, s.U2, s.W);
         const int32_t acceptedCount = keepAccepted(s.U1, s.U2, s.W, attempts, s.keptU1, s.keptU2, s.keptW, s.accepted);
         const int32_t use = acceptedCount < pairs ? acceptedCount : pairs;
-        for (int32_t q = 0; q < use; ++q)
-            s.logW[q] = std::log(s.keptW[q]);
+        logarithms(s.keptW, use, s.logW);
         polarMultipliers(s.keptW, s.logW, use, s.mult);
         // Straight into g when every deviate of the block is handed out.
         const bool whole = 2 * use <= n - k;

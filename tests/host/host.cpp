@@ -418,6 +418,15 @@ mxArray* mxCreateNumericMatrix(mwSize m, mwSize n, mxClassID classid, mxComplexi
     return newArray(classid, m, n, complexity == mxCOMPLEX);
 }
 
+mxArray* mxCreateNumericArray(mwSize ndim, const mwSize* dims, mxClassID classid, mxComplexity complexity)
+{
+    size_t cols = ndim > 1 ? dims[1] : 1;
+    for (mwSize d = 2; d < ndim; ++d)
+        if (dims[d] != 1)
+            misuse("an array of more than two dimensions (this layer holds two)");
+    return mxCreateNumericMatrix(ndim > 0 ? dims[0] : 0, cols, classid, complexity);
+}
+
 void mxDestroyArray(mxArray* array)
 {
     if (array == nullptr)

@@ -86,6 +86,8 @@ void mxSetFieldByNumber(mxArray* a, mwIndex i, int n, mxArray* value);
 /* Making arrays; every element starts at zero. */
 mxArray* mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity complexity);
 mxArray* mxCreateNumericMatrix(mwSize m, mwSize n, mxClassID classid, mxComplexity complexity);
+/* Dimensions beyond the second must be 1 in this layer. */
+mxArray* mxCreateNumericArray(mwSize ndim, const mwSize* dims, mxClassID classid, mxComplexity complexity);
 void mxDestroyArray(mxArray* a);
 
 /* The host's allocator: whatever a call still holds is reclaimed when it returns. */

@@ -105,12 +105,13 @@ TEST_P(FrequencyGateway, ReadsTheRealPartOfComplexFrequencies)
 TEST_P(FrequencyGateway, ReadsEveryScalarAsTheHostConvertsIt)
 {
     // Each class in a different slot, where its value keeps a valid grid;
-    // slot 11 is the scalar after the cell.
+    // slot 11 is the scalar after the cell. (An array in a slot broadcasts:
+    // see CellArraysBroadcast.)
     struct Case {
         size_t slot;
         size_t kind;  // index into convertedScalars()
     };
-    const Case cases[] = {{11, 0}, {10, 1}, {7, 2}, {1, 3}, {11, 4}, {3, 5}, {8, 6}};
+    const Case cases[] = {{11, 0}, {10, 1}, {7, 2}, {1, 3}, {11, 4}, {3, 5}};
     const auto kinds = convertedScalars();
     const std::vector<double> freqs = {0.01, 0.2};
     for (const Case& t : cases) {
@@ -247,4 +248,63 @@ TEST_P(FrequencyGateway, RefusesABadThreadsOption)
         EXPECT_TRUE(r.failed) << c.name << " " << c.value;
         EXPECT_EQ(r.errorId, id(c.reason)) << c.name << " " << c.value << ": " << r.message;
     }
+}
+
+// Arrays in the cell's slots and in the slot after it broadcast: one column
+// of the frequencies' values per cell, each bit for bit the core's for that
+// cell alone; a row of cells and a column of cells give the same
+// frequencies x cells output; the cells on several threads give the same bits.
+TEST_P(FrequencyGateway, CellArraysBroadcast)
+{
+    const std::vector<double> freqs = {0.01, 0.3, 0.002};
+    const std::vector<double> E0s = {-60.0, -55.0, -52.0};
+    const std::vector<double> taus = {10.0, 15.0, 20.0};
+    const std::vector<double> lasts = {0.5, 1.0, 2.0};
+    for (bool rows : {true, false}) {
+        for (int threads : {1, 2, 5}) {
+            SCOPED_TRACE(testing::Message() << (rows ? "rows" : "columns") << ", " << threads << " threads");
+            const auto vec = [&](const std::vector<double>& v) {
+                return rows ? host::doubleRow(v) : host::doubleColumn(v);
+            };
+            Inputs in = typicalInputs(host::doubleColumn(freqs));
+            in.replace(1, vec(E0s));
+            in.replace(8, vec(taus));
+            in.replace(11, vec(lasts));
+            in.arrays.push_back(host::charRow("Threads"));
+            in.arrays.push_back(host::doubleScalar(threads));
+            const auto r = call(in);
+            ASSERT_FALSE(r.failed) << r.errorId << ": " << r.message;
+            const mxArray* out = r.outputs[0].get();
+            ASSERT_EQ(mxGetM(out), freqs.size());
+            ASSERT_EQ(mxGetN(out), 3u);
+            EXPECT_EQ(mxIsComplex(out), GetParam().complexOutput);
+            const auto got = GetParam().outputValues(out);
+            for (size_t c = 0; c < 3; ++c) {
+                EifCell cell = typicalCell();
+                cell.E0 = E0s[c];
+                cell.tau_m = taus[c];
+                const auto want = GetParam().coreValues(cell, freqs, lasts[c]);
+                for (size_t i = 0; i < freqs.size(); ++i)
+                    EXPECT_TRUE(sameBits(got[i + freqs.size() * c], want[i])) << "cell " << c << ", frequency " << i;
+            }
+        }
+    }
+    // One array and scalars elsewhere; no frequency gives a 0 x cells output.
+    Inputs in = typicalInputs(host::doubleColumn({}));
+    in.replace(3, host::doubleRow({1.0, 2.0}));
+    const auto r = call(in);
+    ASSERT_FALSE(r.failed) << r.message;
+    EXPECT_EQ(mxGetM(r.outputs[0].get()), 0u);
+    EXPECT_EQ(mxGetN(r.outputs[0].get()), 2u);
+}
+
+TEST_P(FrequencyGateway, CellArraysThatDoNotBroadcastAreRefused)
+{
+    Inputs in = typicalInputs(host::doubleColumn({0.01}));
+    in.replace(2, host::doubleRow({4.0, 5.0, 6.0}));
+    in.replace(11, host::doubleRow({1.0, 2.0}));
+    expectFailure(call(in), id("badShape"),
+                  std::string("sigma (input 2) is 1x3 and ") + GetParam().lastName +
+                      " (input 11) is 1x2: arrays of cell parameters must have one shape, or 1 in each dimension "
+                      "where they differ");
 }

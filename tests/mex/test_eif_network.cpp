@@ -534,6 +534,51 @@ TEST_F(EifNetwork, CallsTheSimulatorCannotRunAreRefused)
     }
 }
 
+// One neuron's table: only the entries a spike goes out through,
+// wind[0] .. wind[1]-2, must lie in wpost and wval; its last entry (the
+// padding that is never delivered) and entries of no neuron may lie anywhere.
+// Each boundary from both sides.
+TEST_F(EifNetwork, OnlyTheDeliveredEntriesMustLieInTheTable)
+{
+    struct Case {
+        std::vector<double> wind, wpost, wval;
+        const char* refusal;  // nullptr: the call runs
+    };
+    const Case cases[] = {
+        {{5, 6}, {}, {}, nullptr},
+        {{5, 7}, {}, {},
+         "wind (input 16): neuron 0 delivers through entries 5 .. 5, outside the 0 entries of wpost (input 17) "
+         "and wval (input 18)"},
+        {{0, 1}, {}, {}, nullptr},
+        {{-1, 0}, {}, {}, nullptr},
+        {{-1, 1}, {0}, {0.5},
+         "wind (input 16): neuron 0 delivers through entries -1 .. -1, outside the 1 entries of wpost (input 17) "
+         "and wval (input 18)"},
+        {{0, 2}, {0}, {0.5}, nullptr},
+        {{0, 3}, {0}, {0.5},
+         "wind (input 16): neuron 0 delivers through entries 0 .. 1, outside the 1 entries of wpost (input 17) "
+         "and wval (input 18)"},
+    };
+    for (const Case& c : cases) {
+        NetworkValues v = quietValues(50);
+        v.Ntot = 1;
+        v.pinds = {0, 1};
+        v.mu_vec = {30};
+        v.wind = c.wind;
+        v.wpost = c.wpost;
+        v.wval = c.wval;
+        SCOPED_TRACE(testing::Message() << "wind " << c.wind[0] << " " << c.wind[1] << ", " << c.wpost.size()
+                                        << " entries");
+        CallResult r = call(inputsOf(v));
+        if (c.refusal == nullptr) {
+            EXPECT_FALSE(r.failed) << r.errorId << ": " << r.message;
+        } else {
+            EXPECT_EQ(r.errorId, "eif_network:badInput");
+            EXPECT_EQ(r.message, c.refusal);
+        }
+    }
+}
+
 TEST_F(EifNetwork, EveryPopulationInputWithFewerThanNpopElementsIsRefused)
 {
     // An Npop x 0 or 0 x Npop array passes its either-dimension check yet

@@ -152,14 +152,164 @@ TEST(EifRateGateway, ReturnsTheCoreRate)
     EXPECT_EQ(host::realValues(call(rateInputs(single)).outputs[0].get())[0], 0.5);
 }
 
-TEST(EifRateGateway, ExtraInputsAndNoOutputSlots)
+TEST(EifRateGateway, ExtraInputsAreOptionsAndNoOutputSlotStillGivesTheRate)
 {
     Inputs in = rateInputs(typicalCell());
-    in.arrays.push_back(host::cellArray(1, 1));  // past the last input read: ignored
-    const auto r = host::callMex(mexFunction, 0, in.pointers());
+    auto r = host::callMex(mexFunction, 0, in.pointers());
     ASSERT_FALSE(r.failed) << r.message;
     ASSERT_EQ(r.outputs.size(), 1u);
     EXPECT_EQ(host::realValues(r.outputs[0].get())[0], rateOf(typicalCell()));
+    // Past the tenth input come name-value options, as in the other analyses.
+    in.arrays.push_back(host::cellArray(1, 1));
+    r = host::callMex(mexFunction, 0, in.pointers());
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(r.errorId, "eif_rate:unknownOption");
+    EXPECT_EQ(r.message, "input 10 must be the name of an option (Threads); it is of class cell");
+}
+
+// Arrays in the cell's slots broadcast as MATLAB's implicit expansion: each
+// element of the result is the rate of its own cell, bit for bit as the core
+// gives it for that cell alone; the result has the cells' shape.
+TEST(EifRateGateway, CellArraysBroadcastToOneRatePerCell)
+{
+    const std::vector<double> E0s = {-60.0, -55.0, -52.0};
+    const std::vector<double> sigmas = {4.0, 7.0};
+    // E0 a 1x3 row, sigma a 2x1 column: 2x3 cells, (i, j) from sigma i and E0 j.
+    Inputs in = rateInputs(typicalCell());
+    in.replace(0, host::doubleRow(E0s));
+    in.replace(1, host::doubleColumn(sigmas));
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        Inputs call = rateInputs(typicalCell());
+        call.replace(0, host::doubleRow(E0s));
+        call.replace(1, host::doubleColumn(sigmas));
+        call.arrays.push_back(host::charRow("Threads"));
+        call.arrays.push_back(host::doubleScalar(threads));
+        const auto r = host::callMex(mexFunction, 1, call.pointers());
+        ASSERT_FALSE(r.failed) << r.errorId << ": " << r.message;
+        const mxArray* out = r.outputs[0].get();
+        ASSERT_EQ(mxGetM(out), 2u);
+        ASSERT_EQ(mxGetN(out), 3u);
+        const std::vector<double> got = host::realValues(out);
+        for (size_t j = 0; j < 3; ++j)
+            for (size_t i = 0; i < 2; ++i) {
+                EifCell c = typicalCell();
+                c.E0 = E0s[j];
+                c.sigma = sigmas[i];
+                const double want = rateOf(c);
+                EXPECT_EQ(std::memcmp(&got[i + 2 * j], &want, sizeof want), 0) << i << ", " << j;
+            }
+    }
+    // A column in one slot and one of the same length in another: a column of cells.
+    in = rateInputs(typicalCell());
+    in.replace(7, host::doubleColumn({10.0, 20.0}));
+    in.replace(2, host::int32Matrix(2, 1, {1, 3}));
+    const auto r = call(in);
+    ASSERT_FALSE(r.failed) << r.message;
+    ASSERT_EQ(mxGetM(r.outputs[0].get()), 2u);
+    ASSERT_EQ(mxGetN(r.outputs[0].get()), 1u);
+    for (size_t i = 0; i < 2; ++i) {
+        EifCell c = typicalCell();
+        c.tau_m = i == 0 ? 10.0 : 20.0;
+        c.tauref = i == 0 ? 1.0 : 3.0;
+        EXPECT_EQ(host::realValues(r.outputs[0].get())[i], rateOf(c)) << i;
+    }
+}
+
+TEST(EifRateGateway, CellArraysThatDoNotBroadcastAreRefused)
+{
+    struct Case {
+        size_t slotA, rowsA, colsA, slotB, rowsB, colsB;
+        const char* message;
+    } cases[] = {
+        {0, 1, 3, 1, 1, 2,
+         "E0 (input 0) is 1x3 and sigma (input 1) is 1x2: arrays of cell parameters must have one shape, or 1 in "
+         "each dimension where they differ"},
+        {4, 2, 1, 8, 3, 1,
+         "VT (input 4) is 2x1 and vlb (input 8) is 3x1: arrays of cell parameters must have one shape, or 1 in "
+         "each dimension where they differ"},
+        {3, 2, 2, 6, 2, 3,
+         "vre (input 3) is 2x2 and DeltaT (input 6) is 2x3: arrays of cell parameters must have one shape, or 1 "
+         "in each dimension where they differ"},
+    };
+    for (const Case& c : cases) {
+        Inputs in = rateInputs(typicalCell());
+        in.replace(c.slotA, host::doubleMatrix(c.rowsA, c.colsA, std::vector<double>(c.rowsA * c.colsA, -60.0)));
+        in.replace(c.slotB, host::doubleMatrix(c.rowsB, c.colsB, std::vector<double>(c.rowsB * c.colsB, 2.0)));
+        expectFailure(call(in), "eif_rate:badShape", c.message);
+    }
+}
+
+// The grid of every cell is checked before anything is computed: the first
+// cell without one is named by its values.
+TEST(EifRateGateway, ACellWithoutAGridIsRefusedByItsValues)
+{
+    Inputs in = rateInputs(typicalCell());
+    in.replace(9, host::doubleRow({0.1, 0.1, 0.0, -1.0}));  // dV
+    expectFailure(call(in), "eif_rate:badGrid",
+                  "no valid threshold point: (vth - vlb)/dV must be above -1 and below 2147483647 "
+                  "(vth = -10, vlb = -100, dV = 0)");
+}
+
+// Options past the tenth input, read as eif_response and eif_spectrum read them.
+TEST(EifRateGateway, ReadsThreadsAsTheOtherAnalysesDo)
+{
+    const double want = rateOf(typicalCell());
+    for (const char* spelling : {"Threads", "threads", "THREADS"}) {
+        Inputs in = rateInputs(typicalCell());
+        in.arrays.push_back(host::charRow(spelling));
+        in.arrays.push_back(host::doubleScalar(3));
+        const auto r = call(in);
+        ASSERT_FALSE(r.failed) << spelling << ": " << r.message;
+        EXPECT_EQ(host::realValues(r.outputs[0].get())[0], want) << spelling;
+    }
+    const struct {
+        std::vector<std::string> names;
+        std::vector<double> values;
+        const char* id;
+        const char* message;
+    } refusals[] = {
+        {{"Thread"}, {2}, "eif_rate:unknownOption", "input 10: unknown option 'Thread'; the options are Threads"},
+        {{"Threadsx"}, {2}, "eif_rate:unknownOption",
+         "input 10: unknown option 'Threadsx'; the options are Threads"},
+        {{"Seed"}, {2}, "eif_rate:unknownOption", "input 10: unknown option 'Seed'; the options are Threads"},
+        {{"Threads"}, {0}, "eif_rate:badThreads",
+         "option Threads (input 11) must be a whole number in 1 .. 256; it is 0"},
+        {{"Threads"}, {2.5}, "eif_rate:badThreads",
+         "option Threads (input 11) must be a whole number in 1 .. 256; it is 2.5"},
+        {{"Threads"}, {}, "eif_rate:missingThreads", "option Threads (input 10) has no value after it"},
+    };
+    for (const auto& t : refusals) {
+        Inputs in = rateInputs(typicalCell());
+        for (const std::string& n : t.names)
+            in.arrays.push_back(host::charRow(n));
+        for (double v : t.values)
+            in.arrays.push_back(host::doubleScalar(v));
+        expectFailure(call(in), t.id, t.message);
+    }
+}
+
+// A suspect element of an array input is named by its entry, once, however
+// many cells it broadcasts to.
+TEST(EifRateGateway, SuspectElementsOfArraysAreNamedByTheirEntry)
+{
+    const double nan = std::nan("");
+    Inputs in = rateInputs(typicalCell());
+    in.replace(0, host::doubleColumn({nan, -55.0, nan}));
+    in.replace(1, host::doubleRow({4.0, 5.0, 6.0, 7.0}));
+    auto r = call(in);
+    ASSERT_FALSE(r.failed) << r.message;
+    ASSERT_EQ(r.warnings.size(), 1u);
+    EXPECT_EQ(r.warnings[0].id, "eif_rate:suspectInput");
+    EXPECT_EQ(r.warnings[0].text,
+              "this input cannot describe a neuron or a run, so the results may mean nothing: E0 (input 0) entry 0 "
+              "= NaN is not finite (and 1 more entry)");
+    in.replace(0, host::doubleScalar(nan));
+    r = call(in);
+    ASSERT_EQ(r.warnings.size(), 1u);
+    EXPECT_EQ(r.warnings[0].text,
+              "this input cannot describe a neuron or a run, so the results may mean nothing: E0 (input 0) = NaN is "
+              "not finite");
 }
 
 }  // namespace

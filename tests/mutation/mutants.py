@@ -190,7 +190,7 @@ MUTANTS = [
     ("network/threaded_deviates.cpp", "jumpFeedback(feedbackJump(), round.startState, first, h);",
      "jumpFeedback(feedbackJump(), round.startState, first + 1, h);", "threaded step: a thread's words jumped too far"),
     # Threads that share a step's items: an item done twice.
-    ("network/step_crew.cpp", "while (static_cast<int32_t>(phase - last) > 0) {", "while (last != phase) {",
+    ("common/worker_pool.h", "while (static_cast<int32_t>(phase - last) > 0) {", "while (last != phase) {",
      "threads: a late claim undoes a claim of the new phase"),
     ("network/spike_pass.cpp", "static_cast<int32_t>((static_cast<int64_t>(slot) + delay) % L)",
      "(slot + delay) % L", "due slot in 32 bits", "sanitize"),

@@ -22,8 +22,10 @@ function typical_cell_gives_a_real_scalar()
   r0 = eif_rate(c{:});
   assert(isa(r0, 'double') && isreal(r0) && isequal(size(r0), [1 1]));
   assert(r0 > 0.005 && r0 < 0.05);
-  % Inputs past the tenth are ignored.
-  assert(eif_rate(c{:}, 'ignored'), r0);
+  % Inputs past the tenth are options, as in the other analyses.
+  assert(eif_rate(c{:}, 'Threads', 2), r0);
+  assert_error(@() eif_rate(c{:}, 'ignored'), 'eif_rate:unknownOption', ...
+               'input 10: unknown option ''ignored''; the options are Threads');
 end
 
 function doubling_both_times_halves_the_rate()
@@ -47,7 +49,6 @@ function reads_scalars_as_the_host_converts_them()
            3, -65 + 3i,         -65; ...
            0, int8(-55),        -55; ...
            7, sparse(10),       10; ...
-           4, [-50 7; 1 2],     -50; ...
            0, 'x',              120};
   for k = 1:size(cases, 1)
     c = typical_cell();
@@ -56,6 +57,11 @@ function reads_scalars_as_the_host_converts_them()
     expected{cases{k, 1} + 1} = cases{k, 3};
     assert(isequal(eif_rate(c{:}), eif_rate(expected{:})), 'case %d', k);
   end
+  % An array broadcasts (test_analysis_arrays): its first cell is its first element.
+  c = typical_cell();
+  c{5} = [-50 -48; -52 -49];
+  r = eif_rate(c{:});
+  assert(isequal(size(r), [2 2]) && isequal(r(1), eif_rate(typical_cell(){:})));
 end
 
 function refuses_scalars_that_hold_no_number()

@@ -97,8 +97,16 @@ function suspect_inputs_warn_once()
     'eif_network', 2, 3e9,       {'Tburn (input 2) = 3000000000 lies beyond the 32-bit range'};
     'eif_network', 2, 100.5,     {'T (input 0) = 100 is not after Tburn: the rates divide by fix(T) - fix(Tburn) = 0 ms'};
     'eif_network', 0, 5,         {'T (input 0) = 5 is not after Tburn: the rates divide by fix(T) - fix(Tburn) = -5 ms'};
+    % Either side of the lowest time whose truncation fits in 32 bits.
+    'eif_network', {0, 2}, {-2147483648.5, 0}, ...
+        {'T (input 0) = -2147483648.5 is not after Tburn: the rates divide by fix(T) - fix(Tburn) = -2147483648 ms'};
+    'eif_network', {0, 2}, {-2147483649, 0}, {'T (input 0) = -2147483649 lies beyond the 32-bit range'};
+    'eif_network', 0, 2147483648, {'T (input 0) = 2147483648 lies beyond the 32-bit range'};
     'eif_network', 11, 0,        {'tau_m (input 11) entry 0 = 0 is not positive'};
     'eif_network', 10, [5 -8],   {'taurise (input 10) entry 1 = -8 is not positive'};
+    % Two findings about one input, in the order of its elements.
+    'eif_network', 10, [NaN -1], ...
+        {'taurise (input 10) entry 0 = NaN is not finite; taurise (input 10) entry 1 = -1 is not positive'};
     'eif_network', 23, NaN,      {'DeltaT (input 23) entry 0 = NaN is not finite'};
     'eif_network', 15, -1,       {'tauref (input 15) entry 0 = -1 is negative'};
     'eif_network', 12, Inf,      {'EL (input 12) entry 0 = Inf is not finite'};
@@ -157,6 +165,7 @@ function sound_calls_stay_silent()
     'eif_network', 10, [5 8 NaN];         % nor is a third taurise with one population
     'eif_network', 1, 1.5;                % Nt truncates to 1
     'eif_network', {0, 2}, {100.9, 99.9}; % fix(T) - fix(Tburn) = 1
+    'eif_network', 0, 2147483647.5;       % fix(T) is the largest 32-bit integer
     'eif_network', 27, 0;
     'eif_rate', [], [];
     'eif_rate', 2, 0;
@@ -322,12 +331,13 @@ function two_outputs(f, args)
 end
 
 % With Octave:array-to-scalar turned into an error, a non-scalar where a
-% scalar is read still gives its first element.
+% scalar is read still gives its first element; the analyses' arrays
+% broadcast (test_analysis_arrays holds them without the host's conversion).
 function first_element_without_the_hosts_conversion()
   state = warning('error', 'Octave:array-to-scalar');
   cleanup = onCleanup(@() warning(state));
   c = cell_args();
-  c{1} = [-53 7; 0 1];
+  c{1} = [-53 7];
   c{3} = int16([2 9]);
   c{8} = single([10 -1]);
   c{2} = [true false];
@@ -336,7 +346,8 @@ function first_element_without_the_hosts_conversion()
   expected = cell_args();
   expected{2} = 1;
   expected{7} = 120;
-  assert(eif_rate(c{:}), eif_rate(expected{:}));
+  r = eif_rate(c{:});
+  assert(isequal(size(r), [1 2]) && isequal(r(1), eif_rate(expected{:})));
   a = network_args();
   b = a;
   b{1} = [100 5];

@@ -173,6 +173,24 @@ TEST(EveryFrequency, AgreesWithLongDoubleUpTo1000kHz)
     }
 }
 
+TEST(EveryFrequency, FluxesPast2To500ThatWereNeverRescaledAreNormalised)
+{
+    // The reset 1 mV below the threshold on a grid 100 mV deep: at 2.5 kHz
+    // the fluxes reach 2^567 while the sweep never rescales them. The
+    // spike train is nearly regular there (|F| = 1 - 1e-6, |1 - F| = 0.0094)
+    // and 1 + 2 Re(F/(1 - F)) = 0.03, so the formula magnifies the sweep's
+    // relative rounding some 3500 times; against long double the result
+    // agrees to 1.3e-10, and its bits are pinned.
+    EifCell c = cellOf(QuietCell{1, 20, 100, 0});
+    c.vre = -31.0;
+    const double r0 = 0.01;
+    const double s = spectrumOf(c, {2.5}, r0)[0];
+    ASSERT_TRUE(std::isfinite(s)) << s;
+    const double want = longSpectrum(c, 2.5, r0);
+    EXPECT_LT(std::fabs(s - want), 1e-9 * std::fabs(want)) << s << " vs " << want;
+    EXPECT_EQ(s, 0x1.3f1f96a7e9a8fp-12);
+}
+
 TEST(EveryFrequency, BlocksThatOverflowAreRunAgainStepByStep)
 {
     // On a coarse grid at absurd frequencies a block of steps grows past the

@@ -160,18 +160,32 @@ TEST(SpikeTrainSpectrum, QuietCellsAboveTheirOldOverflowAreTheDirectSweepScaledE
     // finite. Brought down by one power of two before the formula, they must
     // give the core's result bit for bit: the core's own powers of two,
     // sources and reinjection included, changed no rounding.
-    for (const QuietCell& q : kQuietCells) {
-        const EifCell c = cellOf(q);
+    struct Case {
+        EifCell cell;
+        double f;
+    };
+    std::vector<Case> cases;
+    for (const QuietCell& q : kQuietCells)
+        for (double f : {1.3 * q.zeroResponseFrom, 1.8 * q.zeroResponseFrom})
+            cases.push_back({cellOf(q), f});
+    // The reset 1 mV below the threshold: the fluxes pass 2^500 (2^567 at
+    // the end) without the sweep ever rescaling them, and must still be
+    // brought down before the formula.
+    EifCell nearReset = cellOf(QuietCell{1, 20, 100, 0});
+    nearReset.vre = -31.0;
+    cases.push_back({nearReset, 2.5});
+    for (const Case& k : cases) {
+        const EifCell& c = k.cell;
+        const double f = k.f;
+        SCOPED_TRACE(testing::Message() << "sigma " << c.sigma << " vre " << c.vre << " f " << f);
         const double r0 = rateOf(c);
-        for (double f : {1.3 * q.zeroResponseFrom, 1.8 * q.zeroResponseFrom}) {
-            const Fluxes x = directFluxes(c, f);
-            const double m = std::max({std::fabs(x.a.real()), std::fabs(x.a.imag()), std::fabs(x.b.real()),
-                                       std::fabs(x.b.imag())});
-            ASSERT_TRUE(std::isfinite(m) && m > 0x1p512) << "sigma " << q.sigma << " f " << f;
-            const Complex a(std::ldexp(x.a.real(), -600), std::ldexp(x.a.imag(), -600));
-            const Complex b(std::ldexp(x.b.real(), -600), std::ldexp(x.b.imag(), -600));
-            EXPECT_TRUE(sameBits(spectrumOf(c, {f}, r0)[0], spectrumFormula(a, b, r0))) << "sigma " << q.sigma << " f " << f;
-        }
+        const Fluxes x = directFluxes(c, f);
+        const double m = std::max({std::fabs(x.a.real()), std::fabs(x.a.imag()), std::fabs(x.b.real()),
+                                   std::fabs(x.b.imag())});
+        ASSERT_TRUE(std::isfinite(m) && m > 0x1p512);
+        const Complex a(std::ldexp(x.a.real(), -600), std::ldexp(x.a.imag(), -600));
+        const Complex b(std::ldexp(x.b.real(), -600), std::ldexp(x.b.imag(), -600));
+        EXPECT_TRUE(sameBits(spectrumOf(c, {f}, r0)[0], spectrumFormula(a, b, r0)));
     }
 }
 
