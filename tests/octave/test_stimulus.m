@@ -138,7 +138,10 @@ function traces_on_threads_and_early_stop()
   a = uncoupled_args([300 200], 100, 0.1, 1e5);
   in = struct('sine_amp', [3 -2], 'sine_freq', 0.05, 'pulse_amp', 4, 'pulse_width', 2, 'pulse_period', 9);
   rec = struct('neurons', [499 0 250], 'every', 3, 'currents', true);
-  [r1, t1, i1, tr1] = eif_network(a{:}, 'Seed', 9, 'Input', in, 'Record', rec);
+  % The threads asked for, however few neurons each gets.
+  setenv('EIF_THREADS_EXACT', '1');
+  cleanup = onCleanup(@() unsetenv('EIF_THREADS_EXACT'));
+  [r1, t1, i1, tr1] = eif_network(a{:}, 'Seed', 9, 'Input', in, 'Record', rec, 'Threads', 1);
   [r3, t3, i3, tr3] = eif_network(a{:}, 'Seed', 9, 'Input', in, 'Record', rec, 'Threads', 3);
   assert(same_bits(r1, r3) && same_bits(t1, t3) && same_bits(i1, i3) && same_bits(tr1.V, tr3.V));
   % A record of spikes that fills in the run's first spiking step: the
