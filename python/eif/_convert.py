@@ -25,6 +25,8 @@ def _as_array(value: Any) -> Any:
         return str(a) if a.ndim == 0 else value
     if a.dtype.kind not in _NUMERIC + "c":
         return value
+    if not a.dtype.isnative:  # the layer reads the machine's own byte order
+        a = a.astype(a.dtype.newbyteorder("="))
     return a
 
 
@@ -98,20 +100,25 @@ def prepare(plugin: str, table: Sequence[dict], values: Sequence[Any]) -> list:
     return out
 
 
+def _option_value(value: Any) -> Any:
+    """Whole numbers as doubles where that is exact, as Octave's literals
+    are, so that the option checks word their values alike; a dict (a struct
+    in Octave) field by field."""
+    if isinstance(value, dict):
+        return {str(k): _option_value(v) for k, v in value.items()}
+    a = _as_array(value)
+    if isinstance(a, np.ndarray) and a.dtype.kind in "iu":
+        d = a.astype(np.float64)
+        with np.errstate(invalid="ignore", over="ignore"):
+            if np.array_equal(d.astype(a.dtype), a):
+                a = d
+    return np.asfortranarray(a) if isinstance(a, np.ndarray) else a
+
+
 def option_arguments(**options: Any) -> list:
-    """Name-value pairs for the options given (None: not given); whole
-    numbers as doubles where that is exact, as Octave's literals are, so the
-    option checks word their values alike."""
+    """Name-value pairs for the options given (None: not given)."""
     out: list = []
     for name, value in options.items():
-        if value is None:
-            continue
-        out.append(name)
-        a = _as_array(value)
-        if isinstance(a, np.ndarray) and a.dtype.kind in "iu":
-            d = a.astype(np.float64)
-            with np.errstate(invalid="ignore", over="ignore"):
-                if np.array_equal(d.astype(a.dtype), a):
-                    a = d
-        out.append(np.asfortranarray(a) if isinstance(a, np.ndarray) else a)
+        if value is not None:
+            out += [name, _option_value(value)]
     return out

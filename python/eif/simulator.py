@@ -16,6 +16,27 @@ INPUT_TABLE = _eif.input_table(PLUGIN)
 INPUT_NAMES = tuple(row["name"] for row in INPUT_TABLE)
 
 
+class Traces(NamedTuple):
+    """The traces of record= (eif.network).
+
+    neurons : float64, shape (n,)
+        The ids recorded, as given (counted from 0).
+    t : float64, shape (K,)
+        Sample times (ms): sample j in step j*every.
+    V : float64, shape (n, K)
+        Membrane potential (mV), row k of neuron neurons[k]; NaN for samples
+        of steps the run did not reach.
+    Ie, Ii : float64, shape (n, K), or None
+        The two synaptic currents, with currents=True only.
+    """
+
+    neurons: np.ndarray
+    t: np.ndarray
+    V: np.ndarray
+    Ie: Optional[np.ndarray] = None
+    Ii: Optional[np.ndarray] = None
+
+
 class NetworkRun(NamedTuple):
     """What one run of eif.network gives.
 
@@ -26,11 +47,14 @@ class NetworkRun(NamedTuple):
         stay 0.
     ids : float64, shape (maxns,)
         Neuron of each recorded spike, counted from 0 (0 where unused).
+    traces : Traces or None
+        With record= only.
     """
 
     rates: np.ndarray
     times: np.ndarray
     ids: np.ndarray
+    traces: Optional[Traces] = None
 
 
 def _count(value: Any) -> int:
@@ -47,7 +71,8 @@ def network(*, T: float, Nt: float, Tburn: float, Npop: int, Ntot: int, dt: floa
             EL: Any, vth: Any, vre: Any, tauref: Any, wind: Any, wpost: Any, wval: Any, pinds: Any, mu_vec: Any,
             sigma_vec: Any, DeltaT: Any, VT: Any, tauDelay: Any, maxDelay: int, sigma_common: float, maxns: int,
             Ncells: Any = None, rates: Any = None, p0: Any = None, J: Any = None, spare: Any = 0,
-            seed: Optional[int] = None, threads: Optional[int] = None, progress: bool = False) -> NetworkRun:
+            seed: Optional[int] = None, threads: Optional[int] = None, progress: bool = False,
+            input: Any = None, record: Any = None) -> NetworkRun:
     """Simulate a network of noisy exponential integrate-and-fire neurons.
 
     The same run as Octave's ``eif_network`` with the same inputs, to the
@@ -112,11 +137,22 @@ def network(*, T: float, Nt: float, Tburn: float, Npop: int, Ntot: int, dt: floa
         1 .. 1024 threads for the run (default 1); the bits do not change.
     progress : bool, default False
         A line of progress every few seconds on a run longer than about 2 s.
+    input : array-like of shape (Npop, Nt), or dict, optional
+        A time-varying input (mV) added to each population's mu_vec, step by
+        step: entry [p, i-1] in step i; or a dict of waveforms (sine_amp,
+        sine_freq, sine_phase, step_amp, ..., pulse_...), each one value or
+        Npop values, as the fields of Octave's 'Input' struct
+        (``help eif_network``). Zero input leaves every bit as without it.
+    record : array-like of ids, or dict, optional
+        Traces of chosen neurons (ids from 0): the ids alone, or a dict with
+        neurons, every (steps between samples, default 1) and currents
+        (True: Ie and Ii too). They come back as ``traces``.
 
     Returns
     -------
     NetworkRun
-        ``rates`` (Ntot,), ``times`` (maxns,), ``ids`` (maxns,).
+        ``rates`` (Ntot,), ``times`` (maxns,), ``ids`` (maxns,), and
+        ``traces`` with record= (None otherwise).
 
     Raises
     ------
@@ -158,5 +194,6 @@ def network(*, T: float, Nt: float, Tburn: float, Npop: int, Ntot: int, dt: floa
                  p0=np.zeros((npop, npop)) if p0 is None else p0,
                  J=np.zeros((npop, npop)) if J is None else J)
     args = prepare(PLUGIN, INPUT_TABLE, [named[name] for name in INPUT_NAMES])
-    args += option_arguments(Seed=seed, Progress=progress or None, Threads=threads)
-    return NetworkRun(*_eif.network(args))
+    args += option_arguments(Seed=seed, Progress=progress or None, Threads=threads, Input=input, Record=record)
+    rates_out, times, ids, traces = _eif.network(args, 3 if record is None else 4)
+    return NetworkRun(rates_out, times, ids, None if traces is None else Traces(**traces))

@@ -32,7 +32,34 @@ py::array_t<double> zeros(int64_t n)
     return a;
 }
 
-py::object runNetwork(const py::list& values)
+// The traces of 'Record': neurons, t and V (and Ie, Ii with currents), each
+// sample a column of the neurons, as Octave lays them out; the record the
+// core fills points into them.
+py::dict makeTraces(const TraceRequest& request, TraceRecord& record)
+{
+    const auto n = static_cast<py::ssize_t>(request.count);
+    const auto K = static_cast<py::ssize_t>(request.samples);
+    py::dict traces;
+    py::array_t<double> ids(n);
+    for (py::ssize_t k = 0; k < n; ++k)
+        ids.mutable_data()[k] = request.neurons[k];
+    traces["neurons"] = ids;
+    py::array_t<double> t = zeros(K);
+    traces["t"] = t;
+    double* data[3] = {};
+    const char* names[3] = {"V", "Ie", "Ii"};
+    for (int f = 0; f < (request.currents ? 3 : 1); ++f) {
+        py::array_t<double, py::array::f_style> a({n, K});
+        if (n * K > 0)
+            std::memset(a.mutable_data(), 0, static_cast<size_t>(n * K) * sizeof(double));
+        data[f] = a.mutable_data();
+        traces[names[f]] = a;
+    }
+    record = traceRecordOf(request, t.mutable_data(), data[0], data[1], data[2]);
+    return traces;
+}
+
+py::object runNetwork(const py::list& values, int outputs)
 {
     return runCall("eif_network", [&]() -> py::object {
         PythonArguments described;
@@ -41,8 +68,7 @@ py::object runNetwork(const py::list& values)
         SimWorkspace work;
         {
             py::gil_scoped_release free;
-            call = checkNetworkCall(eif_network_inputs::OUT_COUNT, static_cast<int>(described.args.size()),
-                                    described.args.data());
+            call = checkNetworkCall(outputs, static_cast<int>(described.args.size()), described.args.data());
             takeNetworkWorkspace(call.config, work);
         }
         py::array_t<double> rates = zeros(call.config.Ntot);
@@ -52,6 +78,9 @@ py::object runNetwork(const py::list& values)
         result.rates = rates.mutable_data();
         result.record.times = times.mutable_data();
         result.record.ids = ids.mutable_data();
+        py::object traces = py::none();
+        if (call.traces.every > 0)
+            traces = makeTraces(call.traces, result.traces);
         {
             py::gil_scoped_release free;
             std::unique_lock<std::mutex> one;
@@ -60,7 +89,7 @@ py::object runNetwork(const py::list& values)
             runNetworkCall(call, work, result);
         }
         warnIfRecordFull(result);
-        return py::make_tuple(rates, times, ids);
+        return py::make_tuple(rates, times, ids, traces);
     });
 }
 
@@ -140,7 +169,8 @@ PYBIND11_MODULE(_eif, m)
 {
     m.doc() = "The plug-ins of the EIF toolkit over the gateway layer; eif wraps them.";
     m.def("input_table", &inputTable, "The input table of a plug-in, one dict per input.");
-    m.def("network", &runNetwork, "eif_network on prepared arguments: (rates, times, ids).");
+    m.def("network", &runNetwork, "eif_network on prepared arguments and the outputs asked for: (rates, times, ids, "
+          "traces or None).");
     m.def("rate", [](const py::list& v) { return runAnalysis("eif_rate", Analysis::rate, v); },
           "eif_rate on prepared arguments: (values, Octave's dimensions).");
     m.def("response", [](const py::list& v) { return runAnalysis("eif_response", Analysis::response, v); },

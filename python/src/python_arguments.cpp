@@ -127,29 +127,58 @@ void describeText(const std::string& text, Argument& arg)
     std::snprintf(arg.text, sizeof arg.text, "%s", text.c_str());
 }
 
+void describeOne(py::handle v, PythonArguments& out, Argument& arg, bool withFields);
+
+// A dict as a struct of one element: its fields, each described (one level deep).
+void describeDict(const py::dict& d, PythonArguments& out, Argument& arg)
+{
+    arg.kind = ArgumentClass::structure;
+    arg.className = "struct";
+    std::vector<Argument>& values = out.fieldValues.emplace_back(d.size());
+    std::vector<const char*>& names = out.fieldNames.emplace_back();
+    size_t k = 0;
+    for (auto item : d) {
+        out.texts.push_back(py::str(item.first).cast<std::string>());
+        names.push_back(out.texts.back().c_str());
+        describeOne(item.second, out, values[k], false);
+        ++k;
+    }
+    arg.fieldCount = static_cast<int>(values.size());
+    arg.fieldNames = names.data();
+    arg.fieldValues = values.data();
+}
+
+void describeOne(py::handle v, PythonArguments& out, Argument& arg, bool withFields)
+{
+    arg.rows = 1;
+    arg.cols = 1;
+    arg.elements = 1;
+    arg.dims[0] = 1;
+    arg.dims[1] = 1;
+    if (py::isinstance<py::str>(v)) {
+        out.texts.push_back(v.cast<std::string>());
+        describeText(out.texts.back(), arg);
+    } else if (py::isinstance<py::array>(v)) {
+        describeArray(py::reinterpret_borrow<py::array>(v), out, arg);
+    } else if (py::isinstance<py::dict>(v)) {
+        if (withFields) {
+            describeDict(py::reinterpret_borrow<py::dict>(v), out, arg);
+        } else {
+            arg.kind = ArgumentClass::structure;
+            arg.className = "struct";
+        }
+    } else {
+        arg.kind = ArgumentClass::other;
+        arg.className = Py_TYPE(v.ptr())->tp_name;
+    }
+}
+
 }  // namespace
 
 void describeArguments(const py::list& values, PythonArguments& out)
 {
     const size_t n = values.size();
     out.args.assign(n, Argument{});
-    out.texts.reserve(n);
-    for (size_t k = 0; k < n; ++k) {
-        py::handle v = values[k];
-        Argument& arg = out.args[k];
-        if (py::isinstance<py::str>(v)) {
-            out.texts.push_back(v.cast<std::string>());
-            describeText(out.texts.back(), arg);
-        } else if (py::isinstance<py::array>(v)) {
-            describeArray(py::reinterpret_borrow<py::array>(v), out, arg);
-        } else {
-            arg.kind = ArgumentClass::other;
-            arg.className = Py_TYPE(v.ptr())->tp_name;
-            arg.rows = 1;
-            arg.cols = 1;
-            arg.elements = 1;
-            arg.dims[0] = 1;
-            arg.dims[1] = 1;
-        }
-    }
+    for (size_t k = 0; k < n; ++k)
+        describeOne(values[k], out, out.args[k], true);
 }

@@ -44,6 +44,14 @@ def _network_inputs() -> dict:
 
 
 OPTIONS = [{}, {"seed": 7}, {"seed": 7, "threads": 2}, {"threads": 3}, {"seed": 0, "threads": 4}, {"seed": 4294967295}]
+# Runs with a stimulus and traces, on the E/I network: an input given step by
+# step (written as bits like the inputs), waveforms, and traces with currents.
+STIMULI = [
+    {"seed": 3, "input": "matrix", "record": {"neurons": [0, 7, 7, 199], "every": 3, "currents": True}},
+    {"input": {"sine_amp": [1.0, 2.0], "sine_freq": 0.01, "step_amp": 0.5, "step_on": 50.0, "step_off": 120.0,
+               "pulse_amp": 3.0, "pulse_width": 1.0, "pulse_period": 20.0},
+     "record": [5.0, 170.0], "threads": 2},
+]
 CELLS = [(-53.0, 4.0, 2.0, -65.0, -50.0, -30.0, 2.0, 10.0, -100.0, 0.01),
          (-60.0, 1.0, 0.0, -70.0, -52.0, -20.0, 1.0, 20.0, -90.0, 0.025),
          (-45.0, 6.0, 5.0, -60.0, -50.0, -40.0, 3.0, 5.0, -80.0, 0.005)]
@@ -59,6 +67,12 @@ def calls() -> list:
     for name, inputs in _network_inputs().items():
         for k, opts in enumerate(OPTIONS):
             out.append((f"net_{name}_{k}", "eif_network", [inputs[n] for n in eif.simulator.INPUT_NAMES], opts))
+    inputs = _network_inputs()["ei"]
+    for k, opts in enumerate(STIMULI):
+        opts = dict(opts)
+        if opts.get("input") == "matrix":
+            opts["input"] = np.sin(np.outer([1.0, 2.5], np.arange(2000) * 0.01))
+        out.append((f"stim_{k}", "eif_network", [inputs[n] for n in eif.simulator.INPUT_NAMES], opts))
     for c, cell in enumerate(CELLS):
         out.append((f"rate_{c}", "eif_rate", list(cell), {}))
         for fname, f in FREQS.items():
@@ -78,14 +92,32 @@ def calls() -> list:
 
 def write_inputs(folder: Path) -> None:
     """Each input as doubles: its rows and columns, then its elements in Octave's order."""
-    for label, _, inputs, _ in calls():
+    for label, _, inputs, opts in calls():
         for k, value in enumerate(inputs):
-            a = np.asarray(value, dtype=np.float64)
-            shape = (1, 1) if a.ndim == 0 else (1, a.shape[0]) if a.ndim == 1 else a.shape
-            np.concatenate(([shape[0], shape[1]], a.ravel(order="F"))).tofile(folder / f"{label}.{k}")
+            _write(folder / f"{label}.{k}", value)
+        if isinstance(opts.get("input"), np.ndarray):
+            _write(folder / f"{label}.input", opts["input"])
 
 
-_OPTION_NAMES = {"seed": "Seed", "threads": "Threads"}
+def _write(path: Path, value) -> None:
+    a = np.asarray(value, dtype=np.float64)
+    shape = (1, 1) if a.ndim == 0 else (1, a.shape[0]) if a.ndim == 1 else a.shape
+    np.concatenate(([shape[0], shape[1]], a.ravel(order="F"))).tofile(path)
+
+
+_OPTION_NAMES = {"seed": "Seed", "threads": "Threads", "input": "Input", "record": "Record"}
+
+
+def _octave_value(label: str, folder: Path, name: str, value) -> str:
+    if isinstance(value, np.ndarray):
+        return f"rd('{folder}/{label}.{name}')"
+    if isinstance(value, dict):
+        return "struct(" + ", ".join(f"'{k}', {_octave_value(label, folder, name, v)}" for k, v in value.items()) + ")"
+    if isinstance(value, bool):
+        return "true" if value else "false"
+    if isinstance(value, list):
+        return "[" + " ".join(repr(float(v)) for v in value) + "]"
+    return repr(value)
 
 
 def octave_script(folder: Path) -> str:
@@ -98,8 +130,11 @@ def octave_script(folder: Path) -> str:
              "warning('off', 'all');"]
     for label, plugin, inputs, opts in calls():
         args = ", ".join(f"rd('{folder}/{label}.{k}')" for k in range(len(inputs)))
-        extra = "".join(f", '{_OPTION_NAMES[n]}', {v}" for n, v in opts.items())
-        if plugin == "eif_network":
+        extra = "".join(f", '{_OPTION_NAMES[n]}', {_octave_value(label, folder, n, v)}" for n, v in opts.items())
+        if plugin == "eif_network" and "record" in opts:
+            lines.append(f"[r, t, i, tr] = eif_network({args}{extra}); x = [r(:); t(:); i(:); tr.t(:); tr.V(:)];"
+                         f" if isfield(tr, 'Ie'), x = [x; tr.Ie(:); tr.Ii(:)]; end; wr('{folder}/{label}.oct', x);")
+        elif plugin == "eif_network":
             lines.append(f"[r, t, i] = eif_network({args}{extra}); wr('{folder}/{label}.oct', [r(:); t(:); i(:)]);")
         else:
             lines.append(f"y = {plugin}({args}{extra}); wr('{folder}/{label}.oct', complex(y(:)));")
@@ -126,7 +161,12 @@ def python_side(folder: Path) -> None:
         if plugin == "eif_network":
             named = dict(zip(eif.simulator.INPUT_NAMES, values))
             run = eif.network(**named, **opts)
-            out = np.concatenate((run.rates, run.times, run.ids))
+            parts = [run.rates, run.times, run.ids]
+            if run.traces is not None:
+                tr = run.traces
+                parts += [tr.t, tr.V.ravel(order="F")] + ([] if tr.Ie is None else [tr.Ie.ravel(order="F"),
+                                                                                    tr.Ii.ravel(order="F")])
+            out = np.concatenate(parts)
         else:
             y = getattr(eif, plugin[len("eif_"):])(*values, **opts)
             out = np.asarray(y, dtype=complex).ravel(order="F")

@@ -29,6 +29,9 @@ def test_every_call_gives_the_same_bytes_in_both_hosts(octave, tmp_path):
     assert np.count_nonzero(ei[200:20200]) > 100
     full = np.frombuffer((tmp_path / "net_full_1.py").read_bytes(), dtype=np.float64)
     assert np.all(full[200:230] > 0)
+    # Traces with currents: rates, record, 666 sample times, 3 x 4 x 666 values.
+    traced = np.frombuffer((tmp_path / "stim_0.py").read_bytes(), dtype=np.float64)
+    assert traced.size == 2 * (200 + 2 * 20000 + 666 + 3 * 4 * 666)
 
 
 def test_unseeded_runs_differ_from_call_to_call_and_seeded_ones_do_not(tmp_path):

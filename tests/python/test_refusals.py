@@ -49,7 +49,11 @@ def _bad_values(plugin: str, base: list, row: dict) -> list:
 
 OPTION_CASES = {
     "eif_network": [("seed", -1, "'Seed', -1"), ("seed", 2.5, "'Seed', 2.5"), ("threads", 0, "'Threads', 0"),
-                    ("threads", 1025, "'Threads', 1025"), ("progress", 2, "'Progress', 2")],
+                    ("threads", 1025, "'Threads', 1025"), ("progress", 2, "'Progress', 2"),
+                    ("record", [3, 300], "'Record', [3 300]"), ("record", {"neurons": [1], "every": 0},
+                                                                 "'Record', struct('neurons', 1, 'every', 0)"),
+                    ("input", np.zeros((3, 5)), "'Input', zeros(3, 5)"),
+                    ("input", {"sine_amp": 1.0}, "'Input', struct('sine_amp', 1)")],
     "eif_response": [("threads", 0, "'Threads', 0"), ("threads", 1.5, "'Threads', 1.5")],
     "eif_spectrum": [("threads", 257, "'Threads', 257")],
 }
