@@ -19,6 +19,8 @@ enum class SuspectReason {
     singlePoint,   // the grid has a single point; value: (vth - vlb)/dV
     resetOffGrid,  // no grid point the sweep tests lies within dV/100 of vre; detail: the
                    // distance from vre to the nearest of them
+    resetBelowGrid,       // vre below vlb, the grid's lower end; detail: vlb
+    resetAboveThreshold,  // vre above vth, the grid's top (vth and vre swapped?); detail: vth
     nanIndex,      // an index input held a NaN, which its int32 copy turned into 0
 };
 

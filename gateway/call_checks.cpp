@@ -101,6 +101,18 @@ void appendSuspect(char* buffer, int capacity, int* used, const Suspect& s, cons
                "felt and the result is wrong: choose dV so that (vth - vre)/dV is a whole number",
                input, value.text, numberText(s.detail).text);
         break;
+    case SuspectReason::resetBelowGrid:
+        append(buffer, capacity, used,
+               "%s = %s lies below vlb = %s, the lower end of the grid, so no grid point can be the reset: "
+               "lower vlb",
+               input, value.text, numberText(s.detail).text);
+        break;
+    case SuspectReason::resetAboveThreshold:
+        append(buffer, capacity, used,
+               "%s = %s lies above vth = %s, the threshold at the top of the grid, so no grid point can be "
+               "the reset: are vth and vre swapped?",
+               input, value.text, numberText(s.detail).text);
+        break;
     case SuspectReason::nanIndex:
         append(buffer, capacity, used, "%s is NaN, which int32 turns into 0", input);
         break;

@@ -58,3 +58,13 @@ void findSuspectCellInputs(const EifCell& cell, const double* freqs, int32_t cou
         if (!std::isfinite(freqs[i]))
             noteSuspect(found, FIELD_FREQS, i, freqs[i], SuspectReason::notFinite);
 }
+
+void findResetBeyondGrid(const EifCell& cell, SuspectList& found)
+{
+    if (!(cell.dV > 0.0) || !std::isfinite(cell.vre) || !std::isfinite(cell.vlb) || !std::isfinite(cell.vth))
+        return;
+    if (cell.vre > cell.vth)
+        noteSuspect(found, FIELD_VRE, -1, cell.vre, SuspectReason::resetAboveThreshold, cell.vth);
+    else if (cell.vre < cell.vlb)
+        noteSuspect(found, FIELD_VRE, -1, cell.vre, SuspectReason::resetBelowGrid, cell.vlb);
+}

@@ -23,6 +23,13 @@ enum CellInput {
 // not finite. Needs gridExists(cell).
 void findSuspectCellInputs(const EifCell& cell, const double* freqs, int32_t count, SuspectList& found);
 
+// Appends to `found` why the reset cannot lie on the grid, when the grid's
+// bounds say so: vre below vlb, or above vth (the two swapped, say). Noted
+// on vre, before what findSuspectCellInputs finds, so that the warning
+// names this cause ahead of the reset being off the grid. Needs
+// gridExists(cell).
+void findResetBeyondGrid(const EifCell& cell, SuspectList& found);
+
 // Whether some grid point the sweep tests (top down to 1, at the voltages
 // of the sweep's repeated subtraction) is the reset point; if none is,
 // nearest holds the distance from vre to the closest of them (Inf when the
