@@ -111,13 +111,21 @@
 %                   estimate of the time left, and the spikes delivered so
 %                   far; then a last line when the run ends. The results are
 %                   the same bits as without it. Default false.
-%    'Threads', k   a whole number 1 .. 1024: the call may use k threads
-%                   (the calling one included) for its time steps. The
-%                   results, the rand() sequence after the call and the
+%    'Threads', k   a whole number 1 .. 1024: the call may use up to k
+%                   threads (the calling one included) for its time steps.
+%                   The results, the rand() sequence after the call and the
 %                   cached deviate are the same bits for every k; only the
-%                   wall time differs. Worth it from some 10^4 neurons on,
-%                   on free cores; a run has at most one thread per 256
-%                   neurons. Default 1: the whole call on the calling thread.
+%                   wall time differs. A run takes
+%                     min(k, nproc(), floor(Ntot / 2500)) threads, at least 1:
+%                   no more than the cores the process may run on (nproc()
+%                   gives them, as taskset or a batch system such as Slurm
+%                   sets them), and one thread per 2500 neurons at most,
+%                   below which another thread costs more in waiting than
+%                   it saves. Without 'Threads', k is nproc(): as many
+%                   threads as pay. 'Threads', 1 keeps the whole call on the
+%                   calling thread. With the environment variable
+%                   EIF_THREADS_EXACT set to 1 the run takes exactly k
+%                   threads (to see that every count gives the same bits).
 %
 %   OUTPUTS, all row vectors:
 %    rates  1 x Ntot, firing rate of each neuron (Hz): its spikes delivered
