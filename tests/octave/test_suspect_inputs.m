@@ -1,8 +1,64 @@
 function tests = test_suspect_inputs()
 % Warnings that name the real fault of a first day's mistakes: a reset off
 % the grid because of the grid's bounds, and no stray warning of eif_rate
-% before eif_mean_field's own error.
-  tests = {@reset_beyond_the_bounds_is_named_first, @mean_field_without_noise_warns_nothing};
+% before eif_mean_field's own error; the simulator's steps against T, a
+% population input longer than Npop, delays beyond the ring; frequencies
+% that look like the other unit.
+  tests = {@reset_beyond_the_bounds_is_named_first, @mean_field_without_noise_warns_nothing, ...
+           @network_mistakes_that_give_wrong_numbers_are_named, @frequencies_in_the_other_unit_are_named};
+end
+
+% One neuron, 1000 ms in 10000 steps of 0.1 ms, as the README's first
+% network takes its inputs.
+function a = one_neuron()
+  a = {1000, 10000, 200, 1, 1, 1, 0.1, 0, 0, 0, [5 5], 10, -65, -30, -65, 2, [0 0], ...
+       zeros(1, 0), zeros(1, 0), [0 1], 0, 14, 8, 2, -50, 0, 0, 0, 1e4};
+end
+
+function network_mistakes_that_give_wrong_numbers_are_named()
+  forgot = one_neuron(); forgot{2} = 1000;           % Nt = T: /dt forgotten
+  past = one_neuron(); past{2} = 10002;              % two steps past T
+  sweep = one_neuron(); sweep{22} = 6:2:20;          % one population, eight inputs
+  delay = one_neuron(); delay{26} = 12; delay{27} = 10;
+  cases = {
+    forgot, 'Nt (input 1) = 1000 steps end at Nt*dt = 100 ms, more than a step from T: pass Nt = round(T/dt)'
+    past,   'Nt (input 1) = 10002 steps end at Nt*dt = 1000.2 ms, more than a step from T'
+    sweep,  'mu_vec (input 21) has 8 elements for Npop = 1, and only the first Npop are read: one value per population'
+    delay,  'tauDelay (input 25) entry 0 = 12 is above maxDelay = 10, and delays are taken modulo maxDelay+1: it acts as 1'
+  };
+  for k = 1:size(cases, 1)
+    [count, id, text] = warnings_of(@eif_network, cases{k, 1});
+    assert(count == 1 && strcmp(id, 'eif_network:suspectInput'), 'case %d: %d warnings %s', k, count, id);
+    assert(~isempty(strfind(text, cases{k, 2})), 'case %d: %s', k, text);
+  end
+  % What they leave alone: the steps within a step of T, a vector as long
+  % as Npop, a delay of maxDelay, and taurise, which is read past Npop.
+  sound = one_neuron(); sound{2} = 10001; sound{26} = 10; sound{27} = 10; sound{11} = [5 5 5];
+  [count, id, text] = warnings_of(@eif_network, sound);
+  assert(count == 0 && isempty(id), 'a sound call warned: %s', text);
+end
+
+function frequencies_in_the_other_unit_are_named()
+  c = {-53, 4, 2, -65, -50, -30, 2, 10, -100, 0.035};
+  [count, id, text] = warnings_of(@eif_response, [{[1 50 250]'}, c, {1}]);
+  assert(count == 1 && strcmp(id, 'eif_response:suspectInput'), '%d %s', count, id);
+  assert(~isempty(strfind(text, ['freqs (input 0) entry 2 = 250 is above 100 cycles per time unit, ' ...
+                                  'which is 100 kHz with times in ms'])), text);
+  [count, ~, text] = warnings_of(@eif_spectrum, [{[0.01 0.1 100]'}, c, {0.0154}]);
+  assert(count == 0, 'kHz up to 100 warned: %s', text);
+  [count, id, text] = warnings_of(@eif_spike_spectrum, {[1 2 3], [0 0 0], 0, 0, 10, [5 200], 1});
+  assert(count == 1 && strcmp(id, 'eif_spike_spectrum:suspectInput'), '%d %s', count, id);
+  assert(~isempty(strfind(text, 'the largest, 200, is above 100 kHz')), text);
+  [count, id, text] = warnings_of(@eif_population_spectra, {[1 2 3], [0 0 0], [0 1], 0, 10, [0.005 0.2], 1});
+  assert(count == 1 && strcmp(id, 'eif_population_spectra:suspectInput'), '%d %s', count, id);
+  assert(~isempty(strfind(text, 'the largest, 0.2, is below 1 Hz')), text);
+  [count, ~, text] = warnings_of(@eif_population_spectra, {[1 2 3], [0 0 0], [0 1], 0, 10, [0 100], 1});
+  assert(count == 0, 'Hz warned: %s', text);
+  net = struct('N', [160 40], 'tau_m', 10, 'EL', -65, 'vth', -30, 'vre', -65, 'tauref', 2, ...
+               'DeltaT', 2, 'VT', -50, 'mu', [13 12], 'sigma', 22, 'taurise', [1 2], 'p0', 0.05, ...
+               'J', [1.5 -4; 3 -4]);
+  [count, id, text] = warnings_of(@eif_network_spectra, {net, [0.01 0.05]});
+  assert(count == 1 && strcmp(id, 'eif_network_spectra:suspectInput'), '%d %s: %s', count, id, text);
 end
 
 % [count, id, text] of the warnings of f(args{:}).
