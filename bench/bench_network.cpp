@@ -1,6 +1,6 @@
 // Cost of the simulator core per neuron-step: the batched step (in the build
-// the processor's best, and in each build forced), the step as it was before
-// (today_step.h), and the floor of what a free neuron-step cannot avoid, one
+// the processor's best, and in each build forced), the step one neuron at a
+// time (per_neuron_step.h), and the floor of what a free neuron-step cannot avoid, one
 // exp() and one Gaussian deviate.
 //
 // Every figure is single-threaded (one core). Each network's fixture is made
@@ -25,7 +25,7 @@
 #include "rng/deviate_block.h"
 #include "rng/randn.h"
 #include "network.h"
-#include "today_step.h"
+#include "per_neuron_step.h"
 #include "vector_passes.h"
 
 namespace {
@@ -246,12 +246,12 @@ NetworkFixture& fixture(const NetworkCase& c)
 
 // ---- the variants ------------------------------------------------------------
 
-void runToday(benchmark::State& state, const NetworkCase* c)
+void runPerNeuron(benchmark::State& state, const NetworkCase* c)
 {
     NetworkFixture& f = fixture(*c);
-    GaussianSource<today::RandPerWord> source;
+    GaussianSource<per_neuron::RandPerWord> source;
     for (auto _ : state) {
-        today::simulateNetwork(f.config, f.populations, f.synapses, source, f.work, f.result);
+        per_neuron::simulateNetwork(f.config, f.populations, f.synapses, source, f.work, f.result);
         if (f.result.capacityReached) {
             state.SkipWithError("the spike record filled up");
             return;
@@ -383,7 +383,7 @@ int registerAll()
 {
     for (const NetworkCase& c : kNetworks) {
         const std::string name = c.name;
-        benchmark::RegisterBenchmark((name + "/today").c_str(), runToday, &c)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "/per_neuron").c_str(), runPerNeuron, &c)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((name + "/batched").c_str(), runBatched, &c, -1, 1, false)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((name + "/batched_libm_calls").c_str(), runBatched, &c, -1, 1, true)
             ->Unit(benchmark::kMillisecond);

@@ -1,9 +1,10 @@
-function build_mex()
+function build_mex(varargin)
 %BUILD_MEX  Build the toolkit's plug-ins into this folder.
 %   build_mex() compiles every plug-in of eif_plugins.txt (eif_network,
 %   eif_rate, eif_response, eif_spectrum) from the toolkit's sources and puts
 %   each in this folder, beside its help file. Run it once from any folder,
-%   then addpath this folder. The sources are looked for one folder up (this
+%   then addpath this folder. build_mex('eif_rate', ...) builds only the
+%   plug-ins named (the Octave package's Makefile builds one per job). The sources are looked for one folder up (this
 %   file in matlab/ of the toolkit) or two folders up (its copy in
 %   build/octave/ of a CMake build inside the toolkit's folder).
 %
@@ -18,7 +19,8 @@ function build_mex()
 %
 %   GNU Octave: builds with mkoctfile --mex.
 %
-%   ERRORS: build_mex:noSources when neither folder holds the sources.
+%   ERRORS: build_mex:noSources when neither folder holds the sources;
+%   build_mex:unknownPlugin for a name that is not a plug-in.
 %
 %   See also mex, eif_plugins, eif_network, eif_rate, eif_response, eif_spectrum.
   here = fileparts(mfilename('fullpath'));
@@ -34,6 +36,15 @@ function build_mex()
   layer = layer(cellfun(@isempty, regexp(layer, '(network|threshold)_[^/\\]*\.cpp$', 'once')));
   shared = [layer, cellfun(@(f) fullfile(root, 'mex', f), {'mex_host.cpp', 'mex_arguments.cpp'}, 'UniformOutput', false)];
   [names, cores] = eif_plugins();
+  if nargin > 0
+    unknown = setdiff(varargin, names);
+    if ~isempty(unknown)
+      error('build_mex:unknownPlugin', 'not a plug-in of eif_plugins.txt: %s', strjoin(unknown, ', '));
+    end
+    chosen = ismember(names, varargin);
+    names = names(chosen);
+    cores = cores(chosen);
+  end
   common = build_flags(root, 'all');
   plugin = build_flags(root, 'plugin');
   for k = 1:numel(names)

@@ -121,11 +121,11 @@ void spikePassOfRun(const StepContext& step, double t, int32_t l0, int32_t n, in
 // pass changes no other neuron's potential or flags at the current slot.)
 void spikePassAt(const StepContext& step, double t)
 {
-    Deliveries now;
+    Deliveries atOnce;
     forEachRun(step.state.pop, step.config.Ntot, [&](int32_t l0, int32_t n, int32_t p) {
         uint64_t mask[kSpikeMaskWords];
         if (spikeWorkIn(step, l0, n, p, mask))
-            spikePassOfRun(step, t, l0, n, p, mask, now);
+            spikePassOfRun(step, t, l0, n, p, mask, atOnce);
     });
 }
 

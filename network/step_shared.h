@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "network_records.h"
+#include "stop_request.h"
 #include "vector_passes.h"
 
 // Neurons of one population handled together: their deviates are drawn in
@@ -21,7 +22,7 @@ constexpr int32_t kSetUpPollNeurons = 256;
 
 inline bool stopRequested(const SimConfig& config)
 {
-    return config.stopRequest != nullptr && *config.stopRequest > 0;
+    return stopRaised(config.stopRequest);
 }
 
 // f(l0, n, p) for each run of neurons l0 .. l0+n-1 of one population p, at

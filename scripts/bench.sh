@@ -6,7 +6,7 @@
 #   EIF_BENCH_ROUNDS=9 bash scripts/bench.sh   more rounds (default 5)
 # Each round runs every benchmark once, in a shuffled order, so that the
 # variants of one network are timed side by side however the clock wanders:
-# the simulator's ratios (today's step over the batched one, the batched one
+# the simulator's ratios (the per-neuron step over the batched one, the batched one
 # over the floor) are taken within each round and shown as the median and
 # the range over the rounds. So are the analyses' (one thread over 2, 4 and
 # one thread per core the process may use: pin it with taskset -c LIST).
@@ -96,20 +96,20 @@ for name in names:
     cost = median(list(rounds[name].values())) * 1e9
     print("%-*s  %10.2f  %-26s %s" % (w, name, cost, units[name], notes[name]))
 
-# Ratios within a round, for every network that has today's step.
+# Ratios within a round, for every network that has the per-neuron step.
 def ratio_row(label, top, bottom):
     common = sorted(set(rounds[top]) & set(rounds[bottom]))
     r = [rounds[top][k] / rounds[bottom][k] for k in common]
     if r:
         print("  %-*s  %5.2fx  (%.2f .. %.2f over %d rounds)" % (w, label, median(r), min(r), max(r), len(r)))
 
-networks = [n[: -len("/today")] for n in rounds if n.endswith("/today")]
+networks = [n[: -len("/per_neuron")] for n in rounds if n.endswith("/per_neuron")]
 if networks:
     print()
-    print("Simulator ratios, taken within each round: today's step / the batched step")
+    print("Simulator ratios, taken within each round: the per-neuron step / the batched step")
     for net in networks:
         for variant in sorted(v for v in rounds if v.startswith(net + "/batched")):
-            ratio_row(variant, net + "/today", variant)
+            ratio_row(variant, net + "/per_neuron", variant)
     floors = [n for n in rounds if n.endswith("/floor")]
     if floors:
         print("and the batched step / the floor (one exp and one deviate per neuron-step):")

@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "stop_request.h"
+
 // The ten parameters of the neuron and its grid, in the order the plug-ins read them.
 struct EifCell {
     double E0 = 0.0;      // leak target, mean input included (voltage)
@@ -39,7 +41,7 @@ constexpr int32_t kStopPollPoints = 1 << 16;
 
 inline bool stopRequested(const EifCell& cell)
 {
-    return cell.stopRequest != nullptr && *cell.stopRequest > 0;
+    return stopRaised(cell.stopRequest);
 }
 
 // Whether a sweep at grid point k reads the stop request and finds it up.

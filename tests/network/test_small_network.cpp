@@ -19,6 +19,7 @@
 
 #include "net_fixture.h"
 #include "vector_passes.h"
+#include "stop_request.h"
 
 namespace {
 
@@ -569,7 +570,7 @@ TEST(SmallNetwork, StopRequestEndsARunOnSeveralThreads)
     net.config.stopRequest = &flag;
     std::thread raiser([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        flag = 1;
+        raiseStop(&flag);
     });
     GaussianSource<CountingUniform> source;
     const SimStatus status = net.run(source);

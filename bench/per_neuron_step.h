@@ -1,8 +1,7 @@
-// The time step as it was before the batched step: one neuron at a time, a
-// randn call per free neuron, a rand() call per word. Kept here, outside the
-// core, as the benchmarks' baseline, so that every ratio is taken side by
-// side in one run. The spike pass, the ring and the rates are the core's own
-// (they did not change). Gives the same bits as the core.
+// The time step one neuron at a time, a randn call per free neuron and a
+// rand() call per word: the benchmarks' baseline, kept outside the core so
+// that every ratio is taken side by side in one run. The spike pass, the
+// ring and the rates are the core's own. Gives the same bits as the core.
 #pragma once
 
 #include <cmath>
@@ -13,7 +12,7 @@
 #include "int32_arith.h"
 #include "network.h"
 
-namespace today {
+namespace per_neuron {
 
 // A rand() call per word.
 struct RandPerWord {};
@@ -93,4 +92,4 @@ inline void simulateNetwork(const SimConfig& config, const PopulationTable& popu
     computeRates(state, config, result.rates);
 }
 
-}  // namespace today
+}  // namespace per_neuron
