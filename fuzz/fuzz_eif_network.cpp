@@ -4,13 +4,13 @@
 // that calls reach the simulator), each of its 29 inputs made as its row of
 // the plug-in's table (eif_network_inputs.h) takes it, then partly replaced
 // by arrays of any class, shape and value, and 0 .. 3 options from the
-// plug-in's option table (a seed, progress in pieces, up to 4 threads). The
-// property: no crash and no
-// sanitizer report; a call either succeeds, with outputs of the shapes the
-// plug-in promises, or fails with an "eif_network:" identifier; only the
-// capacity and the suspect-input warnings are issued, each at most once; a
-// call asking for more than three outputs is refused; nothing the call made
-// outlives it.
+// plug-in's option table (a seed, progress in pieces, up to 4 threads, an
+// input and traces of any value). The property: no crash and no sanitizer
+// report; a call either succeeds, with outputs of the shapes the plug-in
+// promises, or fails with an "eif_network:" identifier; only the capacity
+// and the suspect-input warnings are issued, each at most once; a call
+// asking for more than four outputs is refused (more than three unless it
+// records traces); nothing the call made outlives it.
 //
 // Values that would only cost time or memory inside the contract (many steps,
 // a long record, a long ring) are capped before the call. Values the gateway
@@ -241,7 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::appendOptions(in, inputs, kOptions, kOptionCount, kMostThreads);
         int nlhs = 0;
         const host::CallResult r =
-            fuzz::callAsCaller(in, mexFunction, "eif_network", inputs, 3, {"eif_network:maxSpikes"}, nlhs);
+            fuzz::callAsCaller(in, mexFunction, "eif_network", inputs, OUT_COUNT, {"eif_network:maxSpikes"}, nlhs);
         if (!r.failed)
             checkOutputs(r, inputs, nlhs);
     }

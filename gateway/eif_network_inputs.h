@@ -217,16 +217,20 @@ static_assert(everyArrayAndFieldHasAnInput(), "every contract array and finding 
 
 // The options after the inputs: the noise from a private stream of this seed
 // (0 .. 2^32-1, as srand takes it); a line of progress every few seconds;
-// the threads of the run (the bits do not depend on them).
-enum { OPT_SEED = 0, OPT_PROGRESS, OPT_THREADS, OPT_COUNT };
+// the threads of the run (the bits do not depend on them); an input current
+// and the traces to record (their values are read by network_stimulus.h).
+enum { OPT_SEED = 0, OPT_PROGRESS, OPT_THREADS, OPT_INPUT, OPT_RECORD, OPT_COUNT };
 inline constexpr OptionSpec kOptions[OPT_COUNT] = {
     {"Seed", OptionKind::wholeNumber, 0.0, 4294967295.0},
     {"Progress", OptionKind::flag, 0.0, 1.0},
     threadsOption(1024.0),
+    {"Input", OptionKind::anyValue, 0.0, 0.0, true},
+    {"Record", OptionKind::anyValue, 0.0, 0.0, true},
 };
 constexpr int kOptionCount = OPT_COUNT;
 static_assert(kOptionCount <= kMaxOptions, "more options than OptionValues holds");
 
-enum { OUT_RATES = 0, OUT_TIMES, OUT_IDS, OUT_COUNT };
+// The traces come with the option 'Record' only.
+enum { OUT_RATES = 0, OUT_TIMES, OUT_IDS, OUT_TRACES, OUT_COUNT };
 
 }  // namespace eif_network_inputs

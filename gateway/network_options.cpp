@@ -104,6 +104,14 @@ SimStatus runOn(GaussianSource<Uniform>& source, bool progress, const SimConfig&
     return simulateNetwork(config, populations, synapses, source, work, result);
 }
 
+OptionArgument optionArgument(const OptionValues& values, int index, const Argument* args)
+{
+    OptionArgument o;
+    o.value = values.argument[index];
+    o.position = o.value != nullptr ? static_cast<int>(o.value - args) : 0;
+    return o;
+}
+
 }  // namespace
 
 NetworkOptions readNetworkOptions(int given, const Argument* args, int first)
@@ -115,6 +123,8 @@ NetworkOptions readNetworkOptions(int given, const Argument* args, int first)
     options.progress = values.value[OPT_PROGRESS] != 0.0;
     // 0: not asked, as many as pay (threadsForRun).
     options.threads = values.given[OPT_THREADS] ? readThreads(values, OPT_THREADS) : 0;
+    options.input = optionArgument(values, OPT_INPUT, args);
+    options.record = optionArgument(values, OPT_RECORD, args);
     return options;
 }
 
