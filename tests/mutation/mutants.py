@@ -149,10 +149,10 @@ MUTANTS = [
      "const double t = static_cast<double>(i - 1) * config.dt + config.dt;", "step: time as a sum"),
     ("network/threaded_step.h", "ps.lists.t = static_cast<double>(i) * config.dt;",
      "ps.lists.t = static_cast<double>(i - 1) * config.dt + config.dt;", "threaded step: time as a sum"),
-    ("network/gaussian_source_impl.h", "(static_cast<double>(nextUniform(uniform)) / 2147483647.0) * 2 - 1.0",
+    ("network/rng/randn.h", "(static_cast<double>(nextUniform(uniform)) / 2147483647.0) * 2 - 1.0",
      "(static_cast<double>(nextUniform(uniform)) * (1.0 / 2147483647.0)) * 2 - 1.0",
      "polar: reciprocal of the range"),
-    ("network/gaussian_source_impl.h", "std::sqrt((std::log(W) * -2.0) / W)", "std::sqrt((std::log(W) * -2.0) * (1.0 / W))",
+    ("network/rng/randn.h", "std::sqrt((std::log(W) * -2.0) / W)", "std::sqrt((std::log(W) * -2.0) * (1.0 / W))",
      "polar: reciprocal of W"),
     # The polar method as the batched step forms it, which gives nearly every
     # deviate of a run (randn above only the one-at-a-time requests).
@@ -186,7 +186,7 @@ MUTANTS = [
      "words: recurrence of the plain build", "", "inline void extendAdditiveFeedback("),
     ("network/vector_passes_avx512.cpp", "wordsFrom<48 - 46>(old, older)", "wordsFrom<48 - 45>(old, older)",
      "words: a term of the folded recurrence (AVX-512)"),
-    ("network/feedback_jump.cpp", "    c[28] += top;", "    c[27] += top;", "words: jump polynomial reduced wrongly"),
+    ("network/rng/feedback_jump.cpp", "    c[28] += top;", "    c[27] += top;", "words: jump polynomial reduced wrongly"),
     ("network/threaded_deviates.cpp", "jumpFeedback(feedbackJump(), round.startState, first, h);",
      "jumpFeedback(feedbackJump(), round.startState, first + 1, h);", "threaded step: a thread's words jumped too far"),
     # Threads that share a step's items: an item done twice.
