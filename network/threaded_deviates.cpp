@@ -4,21 +4,22 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 #include "rng/feedback_jump.h"
 #include "rng/rand_stream.h"
+#include "spin_wait.h"
 
 namespace {
 
+// Tests of the words drawn so far before a thread waiting for them yields
+// its core: the words come block after block, so the wait is usually short.
+constexpr int32_t kWordSpins = 1024;
+
 // Waits until the calling thread has drawn the first `words` words of the
-// round; it is drawing them now.
+// round; it is drawing them meanwhile.
 void awaitWords(const AttemptRound& round, int64_t words)
 {
-    for (int32_t spin = 1; round.wordsReady.load(std::memory_order_acquire) < words; ++spin) {
-        if (spin % 1024 == 0)
-            std::this_thread::yield();
-    }
+    spinUntil(kWordSpins, [&] { return round.wordsReady.load(std::memory_order_acquire) >= words; });
 }
 
 // The blocks of round item i: first .. last-1.
