@@ -229,8 +229,10 @@ struct NetworkCase {
 // 0.1 ms.
 const double kBenchJ[2][2] = {{12.0, -45.0}, {25.0, -45.0}};  // mV ms, [post][pre]
 const NetworkCase kNetworks[] = {
+    {"Uncoupled_1k", 1000, 10000, false, kMu, 1.0},
     {"Uncoupled_10k", 10000, 1000, false, kMu, 1.0},
     {"Uncoupled_100k", 100000, 400, false, kMu, 1.0},
+    {"Uncoupled_1M", 1000000, 40, false, kMu, 1.0},
     {"BenchEI_4000", 4000, 2500, true, kMu, 1.0},
     {"EI_10k", 10000, 1000, true, 17.0, 0.4},
 };

@@ -8,6 +8,7 @@
 #include "int32_arith.h"
 #include "options.h"
 #include "rng/seeded_uniform.h"
+#include "thread_count.h"
 
 namespace {
 
@@ -117,7 +118,8 @@ NetworkOptions readNetworkOptions(int given, const Argument* args, int first)
     options.seeded = values.given[OPT_SEED];
     options.seed = static_cast<uint32_t>(values.value[OPT_SEED]);
     options.progress = values.value[OPT_PROGRESS] != 0.0;
-    options.threads = readThreads(values, OPT_THREADS);
+    // 0: not asked, as many as pay (threadsForRun).
+    options.threads = values.given[OPT_THREADS] ? readThreads(values, OPT_THREADS) : 0;
     return options;
 }
 
@@ -126,7 +128,7 @@ SimStatus runNetworkWithOptions(const NetworkOptions& options, const SimConfig& 
                                 GaussianSource<LibcUniform>& shared, SimWorkspace& work, SimResult& result)
 {
     SimConfig config = callConfig;
-    config.threads = options.threads;
+    config.threads = threadsForRun(options.threads, config.Ntot);
     if (options.seeded) {
         GaussianSource<SeededUniform> own = seededSource(options.seed);
         return runOn(own, options.progress, config, populations, synapses, work, result);

@@ -14,7 +14,7 @@ struct NetworkOptions {
     bool seeded = false;  // 'Seed' given
     uint32_t seed = 0;    // 0 .. 2^32-1, as srand takes it
     bool progress = false;
-    int32_t threads = 1;  // 1 .. 1024; the bits do not depend on it
+    int32_t threads = 0;  // asked for, 1 .. 1024, or 0: not asked; the bits do not depend on it
 };
 
 // Arguments first .. given-1 as name-value pairs; refusals end the call (options.h).

@@ -20,78 +20,81 @@
 %   above -100 mV. When V > vth the neuron is reset to vre and its spike is
 %   scheduled. Every neuron starts at V = -65 mV with Ie = Ii = 0.
 %
-%   INPUTS, by position counted from 1 (in the C++ sources and error texts
-%   the same arguments are named, and numbered from 0). "Npop-vector" means
+%   INPUTS, by position COUNTED FROM 0, as the error messages count them;
+%   every input number in this help counts so (input k is args{k+1} of a
+%   cell args that holds them, as eif_sweep takes them). "Npop-vector" means
 %   a row or a column with Npop elements; only the first Npop (Npop+1, Ntot+1)
 %   elements of a longer matrix are read, in column order.
-%    1 T          total time (ms). Only fix(T) is used, in the denominator
+%    0 T          total time (ms). Only fix(T) is used, in the denominator
 %                 of the rates; it does not set the number of steps.
-%    2 Nt         number of time steps (truncated toward zero). Step i runs
+%    1 Nt         number of time steps (truncated toward zero). Step i runs
 %                 at t = i*dt, i = 1..Nt. Pass Nt = round(T/dt).
-%    3 Tburn      burn-in (ms): spikes delivered at t > fix(Tburn) count
+%    2 Tburn      burn-in (ms): spikes delivered at t > fix(Tburn) count
 %                 toward the rates; all delivered spikes are recorded.
-%    4 Npop       number of populations (truncated toward zero).
-%    5 Ntot       number of neurons (truncated toward zero).
-%    6 Ncells     population sizes, Npop-vector. Only its size is checked;
-%                 the populations come from pinds (input 20).
-%    7 dt         time step (ms).
-%    8 rates0     any Ntot-vector. Only its size is checked.
-%    9 p0         any Npop x Npop matrix. Only its size is checked.
-%   10 J          any Npop x Npop matrix. Only its size is checked.
+%    3 Npop       number of populations (truncated toward zero).
+%    4 Ntot       number of neurons (truncated toward zero).
+%    5 Ncells     population sizes, Npop-vector. Only its size is checked;
+%                 the populations come from pinds (input 19).
+%    6 dt         time step (ms).
+%    7 rates0     any Ntot-vector. Only its size is checked.
+%    8 p0         any Npop x Npop matrix. Only its size is checked.
+%    9 J          any Npop x Npop matrix. Only its size is checked.
 %                 (p0 and J are the connection probabilities and weights
 %                 you built the table from; see eif_synapses_random.)
-%   11 taurise    synaptic time constants (ms), Npop-vector, but read
+%   10 taurise    synaptic time constants (ms), Npop-vector, but read
 %                 as follows: taurise(1) is the decay constant of Ie and
 %                 taurise(2) that of Ii, for every neuron; taurise(p) also
 %                 divides the weight of every synapse from population p.
 %                 With Npop = 1 pass two values (a 1x2 row passes the size
 %                 check); with one value Ii, which no synapse then feeds,
 %                 stays 0.
-%   12 tau_m      membrane time constants (ms), Npop-vector. tau_m(1) also
+%   11 tau_m      membrane time constants (ms), Npop-vector. tau_m(1) also
 %                 scales the common noise of every neuron.
-%   13 EL         leak reversal potentials (mV), Npop-vector.
-%   14 vth        spike thresholds (mV), Npop-vector.
-%   15 vre        reset potentials (mV), Npop-vector.
-%   16 tauref     refractory periods (ms), Npop-vector.
-%   17 wind       synapse table: start of each neuron's entries, Ntot+1
+%   12 EL         leak reversal potentials (mV), Npop-vector.
+%   13 vth        spike thresholds (mV), Npop-vector.
+%   14 vre        reset potentials (mV), Npop-vector.
+%   15 tauref     refractory periods (ms), Npop-vector.
+%   16 wind       synapse table: start of each neuron's entries, Ntot+1
 %                 values (0-based positions into wpost and wval).
-%   18 wpost      target of each entry, 0-based neuron index.
-%   19 wval       weight of each entry (mV ms), doubles.
-%   20 pinds      population boundaries, Npop+1 values: population p
+%   17 wpost      target of each entry, 0-based neuron index.
+%   18 wval       weight of each entry (mV ms), doubles.
+%   19 pinds      population boundaries, Npop+1 values: population p
 %                 (counted from 0) holds neurons pinds(p+1) .. pinds(p+2)-1
 %                 (counted from 0). pinds(1) is never read: the first
 %                 population always starts at neuron 0. pinds(end) must be
 %                 at least Ntot.
-%   21 spare      ignored; pass anything, e.g. 0.
-%   22 mu_vec     constant input (mV), Npop-vector.
-%   23 sigma_vec  private noise amplitude (mV sqrt(ms)), Npop-vector.
-%   24 DeltaT     EIF slope factors (mV), Npop-vector.
-%   25 VT         EIF soft thresholds (mV), Npop-vector.
-%   26 tauDelay   transmission delay of each population's spikes, in time
+%   20 spare      ignored; pass anything, e.g. 0.
+%   21 mu_vec     constant input (mV), Npop-vector.
+%   22 sigma_vec  private noise amplitude (mV sqrt(ms)), Npop-vector.
+%   23 DeltaT     EIF slope factors (mV), Npop-vector.
+%   24 VT         EIF soft thresholds (mV), Npop-vector.
+%   25 tauDelay   transmission delay of each population's spikes, in time
 %                 steps (not ms), Npop-vector of integers >= 0.
-%   27 maxDelay   largest delay in steps (integer >= 0); each neuron has a
+%   26 maxDelay   largest delay in steps (integer >= 0); each neuron has a
 %                 ring of maxDelay+1 pending-spike slots.
-%   28 sigma_common  amplitude of the noise common to all neurons
+%   27 sigma_common  amplitude of the noise common to all neurons
 %                 (mV sqrt(ms)).
-%   29 maxns      capacity of the spike record (integer >= 0). The run
+%   28 maxns      capacity of the spike record (integer >= 0). The run
 %                 stops at the end of the step in which the maxns-th spike
-%                 is delivered. Outputs 2 and 3 always have maxns columns
-%                 (16*maxns bytes together, and about 32*maxns bytes at the
+%                 is delivered. The outputs times and ids always have maxns
+%                 columns (16*maxns bytes together, and about 32*maxns at the
 %                 call's peak in Octave, which copies each output when it
 %                 hands it back): size it to the spikes you expect, not "as
 %                 large as possible".
-%   Inputs 17, 18, 20 and 26 are converted with int32() (rounding, and
-%   saturating); pass integers, as int32 or double. Inputs 11-16, 19 and
-%   22-25 must be full double arrays (a complex one is read for its real
-%   part). Inputs 1-5, 7 and 27-29 are read as scalars: their first
+%   Inputs 16, 17, 19 and 25 are converted with int32() (rounding, and
+%   saturating); pass integers, as int32 or double. Inputs 10-15, 18 and
+%   21-24 must be full double arrays (a complex one is read for its real
+%   part). Inputs 0-4, 6 and 26-28 are read as scalars: their first
 %   element, as a double (a complex value gives its real part), read from
 %   the array's data, so Octave:array-to-scalar never applies; a sparse
 %   array of more than one element is refused there.
 %
-%   OPTIONS, name-value pairs after input 29 (names in any case; when a name
-%   comes twice the later value holds). Every input after the 29th is read
-%   as an option: a call with extra trailing inputs, which older versions
-%   ignored, is now refused unless they are options.
+%   OPTIONS, name-value pairs from input 29 on, after maxns (names in any
+%   case; when a name comes twice the later value holds). Every input from
+%   input 29 on is read as an option: a call with extra trailing inputs,
+%   which older versions ignored, is now refused unless they are options.
+%   The option errors name the input of the name or of the value in the
+%   same count: 'Seed' first is input 29, its value input 30.
 %    'Seed', s      a whole number 0 .. 2^32-1 (any numeric class). The call
 %                   draws its noise from a private stream that starts where
 %                   the C library's rand() starts after srand(s), with no
@@ -108,13 +111,21 @@
 %                   estimate of the time left, and the spikes delivered so
 %                   far; then a last line when the run ends. The results are
 %                   the same bits as without it. Default false.
-%    'Threads', k   a whole number 1 .. 1024: the call may use k threads
-%                   (the calling one included) for its time steps. The
-%                   results, the rand() sequence after the call and the
+%    'Threads', k   a whole number 1 .. 1024: the call may use up to k
+%                   threads (the calling one included) for its time steps.
+%                   The results, the rand() sequence after the call and the
 %                   cached deviate are the same bits for every k; only the
-%                   wall time differs. Worth it from some 10^4 neurons on,
-%                   on free cores; a run has at most one thread per 256
-%                   neurons. Default 1: the whole call on the calling thread.
+%                   wall time differs. A run takes
+%                     min(k, nproc(), floor(Ntot / 2500)) threads, at least 1:
+%                   no more than the cores the process may run on (nproc()
+%                   gives them, as taskset or a batch system such as Slurm
+%                   sets them), and one thread per 2500 neurons at most,
+%                   below which another thread costs more in waiting than
+%                   it saves. Without 'Threads', k is nproc(): as many
+%                   threads as pay. 'Threads', 1 keeps the whole call on the
+%                   calling thread. With the environment variable
+%                   EIF_THREADS_EXACT set to 1 the run takes exactly k
+%                   threads (to see that every count gives the same bits).
 %
 %   OUTPUTS, all row vectors:
 %    rates  1 x Ntot, firing rate of each neuron (Hz): its spikes delivered
@@ -169,7 +180,7 @@
 %     runs, a rand() made by another thread of the process (C code of a MEX
 %     file, say) draws from a spare state instead and leaves the sequence
 %     alone.
-%   - Inputs 6, 8, 9, 10 are only size-checked and 21 is ignored.
+%   - Inputs 5, 7, 8, 9 are only size-checked and 20 is ignored.
 %   - The common noise of every neuron is scaled by tau_m(1), the first
 %     population's time constant, not by the neuron's own.
 %   - Ie is fed only by the first population and Ii by all the others.
@@ -195,15 +206,16 @@
 %
 %   ERRORS AND WARNINGS (identifier, then message after "eif_network: ").
 %   Inputs are checked in order and the first failure is reported.
-%   Messages that name an input give its position counted from 0.
+%   Messages that name an input give its position counted from 0, as this
+%   help does.
 %    eif_network:notEnoughInputs  fewer than 29 inputs.
 %    eif_network:tooManyOutputs   more than 3 outputs asked for.
-%    eif_network:notScalar        one of inputs 1-5, 7, 27-29 is empty,
+%    eif_network:notScalar        one of inputs 0-4, 6, 26-28 is empty,
 %                                 holds no number (cell, struct, ...), or
 %                                 is sparse with more than one element.
-%    eif_network:notDouble        one of inputs 11-16, 19, 22-25 is not a
+%    eif_network:notDouble        one of inputs 10-15, 18, 21-24 is not a
 %                                 full double array.
-%    eif_network:notNumeric       one of inputs 17, 18, 20, 26 cannot be
+%    eif_network:notNumeric       one of inputs 16, 17, 19, 25 cannot be
 %                                 converted with int32 (complex, sparse,
 %                                 cell, struct, ...).
 %    eif_network:badSize          one of these (text exactly as shown):
@@ -236,7 +248,7 @@
 %                           2147483647; it is NaN".
 %    eif_network:vtInit     "vT initialization failed": some neuron lies
 %                           in no population (pinds(end) <= Ntot-1, say).
-%    eif_network:unknownOption  an input after the 29th that is no option
+%    eif_network:unknownOption  an input from input 29 on that is no option
 %                           name (Seed, Progress, Threads).
 %    eif_network:missingSeed, eif_network:missingProgress,
 %    eif_network:missingThreads  the option's name is the last input, with

@@ -17,7 +17,7 @@ function [S, se, K, power] = eif_population_spectra(times, ids, pinds, t0, t1, f
 %               from 0 (eif_network's outputs 2 and 3, or eif_simulate's).
 %               Entries with time 0 (unused record entries) are ignored.
 %   pinds       population boundaries, Npop+1 values (eif_simulate's
-%               built.pinds, or eif_network's input 20): population p
+%               built.pinds, or eif_network's input 19): population p
 %               (counted from 1) holds neurons pinds(p) .. pinds(p+1)-1,
 %               counted from 0, and has N_p = pinds(p+1) - pinds(p).
 %   t0, t1      the window (ms).

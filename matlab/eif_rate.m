@@ -1,4 +1,4 @@
-%EIF_RATE  Stationary firing rate of an EIF neuron by threshold integration.
+%EIF_RATE  Stationary firing rate of an EIF neuron by threshold integration (your units: kHz with ms).
 %   r0 = eif_rate(E0, sigma, tauref, vre, VT, vth, DeltaT, tau_m, vlb, dV)
 %   r0 = eif_rate(E0, sigma, tauref, vre, VT, vth, DeltaT, tau_m, vlb, dV, 'Threads', k)
 %
@@ -10,7 +10,8 @@
 %   integrated on a grid from vth down to vlb in steps of dV (threshold
 %   integration); r0 follows from normalisation.
 %
-%   Inputs, by position counted from 1, each a number or an array of
+%   Inputs, by position COUNTED FROM 0 as the error messages count them,
+%   each a number or an array of
 %   numbers, read as doubles (a complex value gives its real part, an
 %   integer, logical or single value its value; they are read from the
 %   data, so Octave:array-to-scalar never applies; an empty array, and a
@@ -21,27 +22,28 @@
 %   result is the rate of its own cell, the same bits as the call with
 %   that cell's numbers. Voltages share one unit (mV, say) and times
 %   another (ms, say):
-%    1 E0      potential the leak relaxes to, mean input included (voltage)
-%    2 sigma   noise amplitude (voltage); the free membrane's standard
+%    0 E0      potential the leak relaxes to, mean input included (voltage)
+%    1 sigma   noise amplitude (voltage); the free membrane's standard
 %              deviation. Enters only as 1/sigma^2.
-%    3 tauref  refractory period (time)
-%    4 vre     reset potential (voltage). The reset is felt only if vre
+%    2 tauref  refractory period (time)
+%    3 vre     reset potential (voltage). The reset is felt only if vre
 %              lies within dV/100 of a grid voltage vth - k*dV (k >= 0,
 %              below the top): choose vth - vre a multiple of dV.
-%    5 VT      soft threshold of the exponential term (voltage)
-%    6 vth     threshold, top of the grid (voltage)
-%    7 DeltaT  slope factor (voltage)
-%    8 tau_m   membrane time constant (time)
-%    9 vlb     lower bound of the grid (voltage); far enough below vre and
+%    4 VT      soft threshold of the exponential term (voltage)
+%    5 vth     threshold, top of the grid (voltage)
+%    6 DeltaT  slope factor (voltage)
+%    7 tau_m   membrane time constant (time)
+%    8 vlb     lower bound of the grid (voltage); far enough below vre and
 %              E0 that the density there is negligible.
-%   10 dV      grid step (voltage), positive; the error is of order dV.
+%    9 dV      grid step (voltage), positive; the error is of order dV.
 %   The grid has fix((vth - vlb)/dV) + 1 points.
 %
 %   Output: r0, the rate in the reciprocal of the time unit: with times in
 %   ms, spikes per ms (kHz); multiply by 1000 for Hz. 1x1 for numbers,
 %   else of the shape the arrays broadcast to.
 %
-%   Option after the 10 inputs (name-value; the name exactly, in any case):
+%   Option from input 10 on, after the 10 inputs (name-value; the name
+%   exactly, in any case; its errors name its input in the same count):
 %    'Threads', k  compute the cells on up to k threads (a whole number
 %                  1 .. 256; default 1, the calling thread alone), each
 %                  thread taking the next cell not yet taken. The result is
@@ -65,7 +67,7 @@
 %                              (vth - vlb)/dV is -1 or less, NaN, infinite,
 %                              or needs more than 2^31 points (the first
 %                              such cell, by its values).
-%    eif_rate:unknownOption    an input after the 10th is no option name
+%    eif_rate:unknownOption    an input from input 10 on is no option name
 %                              ('Thread' is none: names are whole).
 %    eif_rate:badThreads       k is not a whole number in 1 .. 256.
 %    eif_rate:missingThreads   'Threads' is the last input.

@@ -1,4 +1,4 @@
-%EIF_RESPONSE  Linear rate response of an EIF neuron to a modulated input.
+%EIF_RESPONSE  Linear rate response of an EIF neuron to a modulated input (your units: frequencies in kHz with ms).
 %   r1 = eif_response(freqs, E0, sigma, tauref, vre, VT, vth, DeltaT, tau_m, vlb, dV, E1)
 %   r1 = eif_response(freqs, E0, sigma, tauref, vre, VT, vth, DeltaT, tau_m, vlb, dV, E1, 'Threads', k)
 %
@@ -10,19 +10,19 @@
 %   itself). abs(r1) is the gain, angle(r1) the phase (negative: the rate
 %   lags the input).
 %
-%   Inputs, by position counted from 1:
-%    1 freqs   frequencies, an N x 1 or 1 x N real double vector (or a
+%   Inputs, by position COUNTED FROM 0 as the error messages count them:
+%    0 freqs   frequencies, an N x 1 or 1 x N real double vector (or a
 %              scalar), in cycles per time unit: kHz when times are in ms.
-%    2..11     E0, sigma, tauref, vre, VT, vth, DeltaT, tau_m, vlb, dV:
-%              the neuron and its grid, exactly as inputs 1..10 of eif_rate:
+%    1..10     E0, sigma, tauref, vre, VT, vth, DeltaT, tau_m, vlb, dV:
+%              the neuron and its grid, exactly as inputs 0..9 of eif_rate:
 %              numbers, or arrays that broadcast to several cells (with
-%              input 12 among them).
-%   12 E1      amplitude of the modulation of E0 (voltage), a number or an
+%              input 11 among them).
+%   11 E1      amplitude of the modulation of E0 (voltage), a number or an
 %              array that broadcasts with the cell's. The result is linear
 %              in E1.
 %
 %   Output: r1, N x 1 complex (a column whatever the orientation of freqs);
-%   dimensionless per unit rate. With arrays among inputs 2 to 12: one
+%   dimensionless per unit rate. With arrays among inputs 1 to 11: one
 %   column per cell, N x C for a row or column of C cells, N x m x n x ...
 %   for cells of shape m x n x ...; each column the same bits as the call
 %   with that cell's numbers. A negative frequency gives the complex
@@ -43,7 +43,8 @@
 %   For a current modulation in eif_network: mu_vec enters as E0 = EL +
 %   mu_vec, so E1 is the amplitude of a modulation of mu_vec (mV).
 %
-%   Option after the 12 inputs (name-value; the name exactly, in any case):
+%   Option from input 12 on, after the 12 inputs (name-value; the name
+%   exactly, in any case; its errors name its input in the same count):
 %    'Threads', k  use up to k threads (a whole number 1 .. 256; default 1,
 %                  the calling thread alone). Frequencies are swept 8 at
 %                  a time in the processor's vector lanes; each thread
@@ -62,25 +63,24 @@
 %    eif_response:badSize          "Frequency vector should be a Nx1
 %                                  vector." when freqs has neither one
 %                                  row nor one column.
-%    eif_response:notScalar        an input 2 to 12 is empty, holds no
+%    eif_response:notScalar        an input 1 to 11 is empty, holds no
 %                                  number (a cell, struct or function
 %                                  handle), or is sparse with more than
 %                                  one element.
-%    eif_response:badShape         two arrays among inputs 2 to 12 whose
+%    eif_response:badShape         two arrays among inputs 1 to 11 whose
 %                                  sizes differ in a dimension where
 %                                  neither is 1.
 %    eif_response:badGrid          the parameters of a cell give no grid
 %                                  (see eif_rate).
 %    eif_response:badThreads       k is not a whole number in 1 .. 256.
 %    eif_response:missingThreads   'Threads' is the last input.
-%    eif_response:unknownOption    an input after the 12th is no option name.
+%    eif_response:unknownOption    an input from input 12 on is no option name.
 %    eif_response:outOfMemory      the grid's scratch columns and the output
 %                                  exceed this machine's physical memory;
 %                                  the message says what was sized and
 %                                  how many bytes.
-%   Warning eif_response:suspectInput, one per call: as for eif_rate (the
-%   messages count inputs from 0, so E0 is input 1 here), and a frequency
-%   that is not finite. The results are computed all the
+%   Warning eif_response:suspectInput, one per call: as for eif_rate, and a
+%   frequency that is not finite. The results are computed all the
 %   same.
 %
 %   Ctrl-C: in Octave a long call stops at the next frequency or block of

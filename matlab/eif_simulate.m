@@ -47,16 +47,17 @@ function [rates, times, ids, built] = eif_simulate(net, T, varargin)
 %   beyond this machine's memory with eif_simulate:outOfMemory, naming
 %   each part and its bytes.
 %
-%   The 29 inputs it makes (positions counted from 1, as in help
-%   eif_network; d from eif_check_network):
-%     1 T   2 Nt = round(T/dt)   3 Tburn   4 Npop = numel(N)
-%     5 Ntot = sum(N)   6 Ncells = N   7 dt   8 rates0 = zeros(1, Ntot)
-%     9 p0   10 J   11 taurise (with one population [taurise taurise])
-%    12 tau_m  13 EL  14 vth  15 vre  16 tauref
-%    17 wind  18 wpost  19 wval  20 pinds  (from eif_synapses_random)
-%    21 spare = 0   22 mu_vec = mu   23 sigma_vec = sigma   24 DeltaT
-%    25 VT   26 tauDelay = d.delaySteps   27 maxDelay = max(d.delaySteps)
-%    28 sigma_common   29 maxns
+%   The 29 inputs it makes (positions counted from 0, as in help
+%   eif_network and its error messages; built.inputs{k+1} is input k; d
+%   from eif_check_network):
+%     0 T   1 Nt = round(T/dt)   2 Tburn   3 Npop = numel(N)
+%     4 Ntot = sum(N)   5 Ncells = N   6 dt   7 rates0 = zeros(1, Ntot)
+%     8 p0   9 J   10 taurise (with one population [taurise taurise])
+%    11 tau_m  12 EL  13 vth  14 vre  15 tauref
+%    16 wind  17 wpost  18 wval  19 pinds  (from eif_synapses_random)
+%    20 spare = 0   21 mu_vec = mu   22 sigma_vec = sigma   23 DeltaT
+%    24 VT   25 tauDelay = d.delaySteps   26 maxDelay = max(d.delaySteps)
+%    27 sigma_common   28 maxns
 %
 %   Outputs:
 %    rates  1 x sum(N), firing rate of each neuron (Hz), eif_network's

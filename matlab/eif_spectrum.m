@@ -1,4 +1,4 @@
-%EIF_SPECTRUM  Spike-train power spectrum of an EIF neuron by threshold integration.
+%EIF_SPECTRUM  Spike-train power spectrum of an EIF neuron by threshold integration (your units: frequencies in kHz with ms).
 %   S = eif_spectrum(freqs, E0, sigma, tauref, vre, VT, vth, DeltaT, tau_m, vlb, dV, r0)
 %   S = eif_spectrum(freqs, E0, sigma, tauref, vre, VT, vth, DeltaT, tau_m, vlb, dV, r0, 'Threads', k)
 %
@@ -9,21 +9,21 @@
 %   2 pi f, from two threshold-integration sweeps per frequency. S tends to
 %   r0 at high frequencies; at f = 0 the result is NaN (the DC peak).
 %
-%   Inputs, by position counted from 1:
-%    1 freqs   frequencies, an N x 1 or 1 x N real double vector (or a
+%   Inputs, by position COUNTED FROM 0 as the error messages count them:
+%    0 freqs   frequencies, an N x 1 or 1 x N real double vector (or a
 %              scalar), in cycles per time unit: kHz when times are in ms.
 %              Any sign and order; each is computed on its own.
-%    2..11     E0, sigma, tauref, vre, VT, vth, DeltaT, tau_m, vlb, dV:
-%              the neuron and its grid, exactly as inputs 1..10 of eif_rate:
+%    1..10     E0, sigma, tauref, vre, VT, vth, DeltaT, tau_m, vlb, dV:
+%              the neuron and its grid, exactly as inputs 0..9 of eif_rate:
 %              numbers, or arrays that broadcast to several cells (with
-%              input 12 among them).
-%   12 r0      stationary rate of the same neuron, as eif_rate returns it
+%              input 11 among them).
+%   11 r0      stationary rate of the same neuron, as eif_rate returns it
 %              (reciprocal time unit, e.g. spikes per ms), a number or an
 %              array that broadcasts with the cell's (the rates eif_rate
 %              gives for the same arrays). The result is proportional to it.
 %
 %   Output: S, N x 1 real (a column whatever the orientation of freqs), in
-%   the unit of r0. With arrays among inputs 2 to 12: one column per cell,
+%   the unit of r0. With arrays among inputs 1 to 11: one column per cell,
 %   N x C for a row or column of C cells, N x m x n x ... for cells of
 %   shape m x n x ...; each column the same bits as the call with that
 %   cell's numbers. An empty freqs of 0 x 1 or 1 x 0 gives a 0 x 1 result;
@@ -40,7 +40,8 @@
 %   |sum_k exp(-2i pi f t_k)|^2 / Tw over a window of length Tw, has
 %   expectation S(f) (times in ms, r0 in spikes per ms). See examples/.
 %
-%   Option after the 12 inputs (name-value; the name exactly, in any case):
+%   Option from input 12 on, after the 12 inputs (name-value; the name
+%   exactly, in any case; its errors name its input in the same count):
 %    'Threads', k  use up to k threads (a whole number 1 .. 256; default 1,
 %                  the calling thread alone). Frequencies are swept 8 at
 %                  a time in the processor's vector lanes; each thread
@@ -59,25 +60,24 @@
 %    eif_spectrum:badSize          "Frequency vector should be a Nx1
 %                                  vector." when freqs has neither one
 %                                  row nor one column.
-%    eif_spectrum:notScalar        an input 2 to 12 is empty, holds no
+%    eif_spectrum:notScalar        an input 1 to 11 is empty, holds no
 %                                  number (a cell, struct or function
 %                                  handle), or is sparse with more than
 %                                  one element.
-%    eif_spectrum:badShape         two arrays among inputs 2 to 12 whose
+%    eif_spectrum:badShape         two arrays among inputs 1 to 11 whose
 %                                  sizes differ in a dimension where
 %                                  neither is 1.
 %    eif_spectrum:badGrid          the parameters of a cell give no grid
 %                                  (see eif_rate).
 %    eif_spectrum:badThreads       k is not a whole number in 1 .. 256.
 %    eif_spectrum:missingThreads   'Threads' is the last input.
-%    eif_spectrum:unknownOption    an input after the 12th is no option name.
+%    eif_spectrum:unknownOption    an input from input 12 on is no option name.
 %    eif_spectrum:outOfMemory      the grid's scratch columns and the output
 %                                  exceed this machine's physical memory;
 %                                  the message says what was sized and
 %                                  how many bytes.
-%   Warning eif_spectrum:suspectInput, one per call: as for eif_rate (the
-%   messages count inputs from 0, so E0 is input 1 here), and a frequency
-%   that is not finite. The results are computed all the
+%   Warning eif_spectrum:suspectInput, one per call: as for eif_rate, and a
+%   frequency that is not finite. The results are computed all the
 %   same.
 %
 %   Ctrl-C: in Octave a long call stops at the next frequency or block of

@@ -29,8 +29,10 @@ function out = eif_sweep(args, seeds, varargin)
 %               0 and 1 together, give the warning eif_sweep:suspectInput
 %               (the sweep goes on).
 %   Options (name-value pairs, names in any case):
-%    'Inputs'   positions of the inputs that the table sets, counted from 1
-%               as in the help of eif_network (22 is mu_vec, 28 sigma_common).
+%    'Inputs'   which entries of args the table sets, as MATLAB indexes
+%               the cell, from 1: one more than the input's number in help
+%               eif_network and its messages (22 sets args{22}, mu_vec,
+%               input 21; 28 sets sigma_common, input 27).
 %    'Values'   the table: one row per run, one column per position. A
 %               numeric matrix sets scalar inputs; a cell array may hold any
 %               value (a vector per population, say).

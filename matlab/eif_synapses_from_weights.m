@@ -7,7 +7,7 @@ function [wind, wpost, wval] = eif_synapses_from_weights(W)
 %   1-based row and column numbers). Every nonzero entry is one synapse;
 %   a zero is no synapse. Logical matrices are taken as weights 0 and 1.
 %
-%   The outputs are the inputs 17, 18 and 19 (counted from 1) of
+%   The outputs are the inputs 16, 17 and 18 (counted from 0) of
 %   eif_network:
 %     wind   (Ntot+1) x 1 int32. The entries of neuron m (counted from 0)
 %            start at wind(m+1) (counted from 0, as eif_network reads it).

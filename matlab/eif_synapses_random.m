@@ -25,13 +25,13 @@ function [wind, wpost, wval, pinds] = eif_synapses_random(Ncells, p0, J, varargi
 %           gives the same table in any process, and the host's rand is
 %           left exactly as it was.
 %
-%   Outputs, ready to pass to eif_network (its inputs 17, 18, 19 and 20,
-%   counted from 1):
+%   Outputs, ready to pass to eif_network (its inputs 16, 17, 18 and 19,
+%   counted from 0 as in its help and messages):
 %     wind   (Ntot+1) x 1 int32, start of each neuron's entries (0-based).
 %     wpost  int32 column, 0-based target of each entry.
 %     wval   double column, weight of each entry.
 %     pinds  (Npop+1) x 1 int32, population boundaries [0; cumsum(Ncells)].
-%   The same p0 and J also go to eif_network as inputs 9 and 10, which it
+%   The same p0 and J also go to eif_network as inputs 8 and 9, which it
 %   only checks for their Npop x Npop size.
 %
 %   Each neuron's entries list its targets in increasing order and end with

@@ -1,6 +1,7 @@
 // Every build's exp and log replica against the C library's exp and log on
 // a billion arguments each (or the count given), spread over the arguments
-// the step meets and over the whole main path of each, on every core.
+// the step meets and over the whole main path of each, on every core the
+// process may run on.
 //   exp_log_sweep [COUNT]
 // Each build is held to the variant of the library that this process runs
 // (the FMA variant, or the plain one that GLIBC_TUNABLES can force); exit
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "exp_log_choice.h"
+#include "thread_count.h"
 #include "vector_pass_table.h"
 
 namespace {
@@ -158,8 +160,7 @@ bool sweep(bool exp, int64_t count)
         return false;
     std::atomic<int64_t> next{0};
     std::vector<std::thread> threads;
-    const unsigned cores = std::thread::hardware_concurrency() > 0 ? std::thread::hardware_concurrency() : 1;
-    for (unsigned t = 1; t < cores; ++t)
+    for (int32_t t = 1; t < allowedCores(); ++t)
         threads.emplace_back(sweepChunks, exp, std::cref(rs), count, std::ref(next));
     sweepChunks(exp, rs, count, next);
     for (std::thread& t : threads)

@@ -46,9 +46,10 @@ function network_help_lists_all_inputs()
            'pinds', 'spare', 'mu_vec', 'sigma_vec', 'DeltaT', 'VT', 'tauDelay', 'maxDelay', ...
            'sigma_common', 'maxns'};
   text = get_help_text('eif_network');
+  % By the position the error messages give, counted from 0.
   for k = 1:numel(names)
-    pattern = sprintf('\\n\\s*%d %s\\s', k, names{k});
-    assert(~isempty(regexp(text, pattern, 'once')), sprintf('input %d (%s) is not listed', k, names{k}));
+    pattern = sprintf('\\n\\s*%d %s\\s', k - 1, names{k});
+    assert(~isempty(regexp(text, pattern, 'once')), sprintf('input %d (%s) is not listed', k - 1, names{k}));
   end
 end
 

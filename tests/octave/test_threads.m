@@ -13,7 +13,8 @@ function tests = test_threads(mode, file)
     return;
   end
   tests = {@every_thread_count_gives_the_same_bits, ...
-           @threads_leave_the_shared_generator_where_one_thread_does};
+           @threads_leave_the_shared_generator_where_one_thread_does, ...
+           @threads_as_they_pay_give_the_same_bits};
 end
 
 % 3000 coupled neurons in two populations, with private and common noise:
@@ -59,7 +60,16 @@ function cases = thread_cases()
   };
 end
 
+% A run takes at most one thread per 2500 neurons and no more than the
+% cores it may use; EIF_THREADS_EXACT=1 makes it take the threads asked for,
+% so that these small networks run on every count below.
+function cleanup = exact_threads()
+  setenv('EIF_THREADS_EXACT', '1');
+  cleanup = onCleanup(@() unsetenv('EIF_THREADS_EXACT'));
+end
+
 function every_thread_count_gives_the_same_bits()
+  exact = exact_threads();
   cases = thread_cases();
   for c = 1:size(cases, 1)
     [what, a, seed] = cases{c, :};
@@ -77,11 +87,24 @@ end
 % thread. The first calls agree, and so do the second ones, which start
 % where the first left the plug-in's generator and rand().
 function threads_leave_the_shared_generator_where_one_thread_does()
+  exact = exact_threads();
   one = in_fresh_octave('test_threads', '1');
   assert(~isequal(one.first.times, one.second.times), 'the two calls should draw different noise');
   for k = {'3', '4'}
     many = in_fresh_octave('test_threads', k{1});
     assert(isequal(many.first, one.first), 'the first call differs on %s threads', k{1});
     assert(isequal(many.second, one.second), 'the call after one on %s threads differs', k{1});
+  end
+end
+
+% Without the variable: 'Threads' not given, and more threads than the work
+% or the cores pay for, are the same bits as one thread.
+function threads_as_they_pay_give_the_same_bits()
+  cases = thread_cases();
+  [what, a, seed] = cases{1, :};
+  one = run_network(a, 'Seed', seed, 'Threads', 1);
+  for extra = {{}, {'Threads', 7}, {'Threads', 1024}}
+    many = run_network(a, 'Seed', seed, extra{1}{:});
+    assert(isequal(one, many), '%s: outputs differ', what);
   end
 end
