@@ -17,6 +17,7 @@
 #include "network.h"
 #include "input_refusals.h"
 #include "eif_network_inputs.h"
+#include "gnu_rand.h"
 
 namespace {
 
@@ -728,6 +729,7 @@ std::vector<Array> withSeed(const NetworkValues& v, double seed)
 // (0 as 1, and words of 2^31 and more as negative).
 TEST_F(EifNetwork, ASeedGivesTheRunThatRandGivesAfterSrand)
 {
+    EIF_SKIP_UNLESS_GNU_RAND();
     const NetworkValues v;
     std::vector<std::vector<double>> timesBySeed;
     for (double seed : {0.0, 1.0, 2.0, 2147483647.0, 2147483648.0, 4294967295.0}) {

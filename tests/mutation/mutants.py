@@ -15,13 +15,18 @@ non-zero when any mutant survives, is not found or does not build, and when
 the tests fail without any mutant.
 
 Not part of the test command. Run from the repository root:
-    python3 tests/mutation/mutants.py [build-dir] [sanitizer-build-dir] [filter]
+    python3 tests/mutation/mutants.py [build-dir] [sanitizer-build-dir] [filter] [octave-build-dir]
 Defaults: build-mutation and build-mutation-sanitize (configured on first
-use, without Octave); the filter runs only the mutants whose description
-contains it. Mutants marked 'sanitize' change only what is undefined
-behaviour (bare casts) and run in the sanitizer build, where such a cast ends
-the test. The working tree is restored after every mutant.
+use, without Octave) and build-mutation-octave (with Octave); the filter runs
+only the mutants whose description contains it. Mutants marked 'sanitize'
+change only what is undefined behaviour (bare casts) and run in the sanitizer
+build, where such a cast ends the test. Mutants marked 'octave' change what
+the plug-ins do in the host (the gateways' options and warnings) and run in
+the Octave build, against the C++ tests and the Octave tests both. The
+working tree is restored after every mutant.
 """
+import os
+import re
 import subprocess
 import sys
 from pathlib import Path
@@ -29,7 +34,8 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 
 # (file, text as it is, text of the mutant, what the edit does[, build[, scope]])
-# build: "sanitize" for the sanitizer build, "" for the plain one. scope: the
+# build: "sanitize" for the sanitizer build, "octave" for the build with the
+# Octave plug-ins and their tests, "" for the plain one. scope: the
 # start of the function whose body holds the text (up to the first line "}"
 # after it), where the same text stands in more than one function.
 MUTANTS = [
@@ -199,6 +205,95 @@ MUTANTS = [
     ("network/network_run.cpp", "wrapSub32(truncateToInt32(config.T), truncateToInt32(config.Tburn))",
      "wrapSub32(truncateToInt32(config.T), static_cast<int32_t>(config.Tburn))", "rate window: bare cast of Tburn",
      "sanitize"),
+    # The spike pass as the step runs it: a neuron visited for its delivery
+    # that sits exactly at its threshold.
+    ("network/spike_pass.cpp", "state.V[m] > populations.vth[p]", "state.V[m] >= populations.vth[p]",
+     "spike pass: threshold test not strict"),
+    # W = 1 rejected by the batched polar method: the plain loop and the tail
+    # the vector builds share, and each vector build's packing.
+    ("network/vector_passes_generic.h", "const bool rejected = (W[a] >= 1.0) | (W[a] == 0.0);",
+     "const bool rejected = (W[a] > 1.0) | (W[a] == 0.0);", "batched polar: W = 1 accepted"),
+    ("network/vector_passes_avx2.cpp", "_mm256_cmp_pd(w, one, _CMP_NGE_UQ)", "_mm256_cmp_pd(w, one, _CMP_NGT_UQ)",
+     "batched polar: W = 1 accepted (AVX2)"),
+    ("network/vector_passes_avx512.cpp", "_mm512_cmp_pd_mask(w, one, _CMP_NGE_UQ)",
+     "_mm512_cmp_pd_mask(w, one, _CMP_NGT_UQ)", "batched polar: W = 1 accepted (AVX-512)"),
+    ("network/threaded_step.cpp", "        if (free == 0) {\n            spikeWorkIn(step, l0, n, p, maskOf(lists, r));\n",
+     "        if (free == 0) {\n", "threaded step: a run with no free neuron keeps the last step's candidates",
+     "octave"),
+    ("network/contract.cpp", "        if (first >= end)\n            continue;", "        if (first > end)\n            continue;",
+     "contract: a neuron with only its padding entry checked"),
+    ("network/contract.cpp", "if (first < 0 || end > entries) {", "if (first < 0 || end >= entries) {",
+     "contract: the last entry of the table refused"),
+    # The gateways' options: the order of the checks, the spelling of a
+    # name, the value of each kind.
+    ("gateway/network_gateway.cpp", "    takeInputs(kPlugin, kInputs, IN_COUNT, given, args, taken);\n",
+     "    readNetworkOptions(given, args, IN_COUNT);\n    takeInputs(kPlugin, kInputs, IN_COUNT, given, args, taken);\n",
+     "options: eif_network's read before its inputs"),
+    ("gateway/threshold_gateway.cpp",
+     "    takeInputs(plugin, inputs.specs, IN_FREQUENCY_GATEWAY_COUNT, given, args, taken);\n",
+     "    analysisThreads(plugin, given, args, IN_FREQUENCY_GATEWAY_COUNT);\n"
+     "    takeInputs(plugin, inputs.specs, IN_FREQUENCY_GATEWAY_COUNT, given, args, taken);\n",
+     "options: the analyses' read before their inputs"),
+    ("gateway/options.cpp", "    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;", "    return c;",
+     "options: names only in the case of the table", "octave"),
+    ("gateway/options.cpp", "    return *a == *b;", "    return *b == '\\0';",
+     "options: a name that goes on past an option's taken", "octave"),
+    ("gateway/options.cpp", "    return *a == *b;", "    return *a == '\\0';",
+     "options: a name that stops short of an option's taken", "octave"),
+    ("gateway/options.cpp", "if (position + 1 >= given)", "if (position + 1 > given)",
+     "options: a last name without a value read past the end", "octave"),
+    ("gateway/options.cpp", "v >= optionSpec.lowest && v <= optionSpec.highest",
+     "v > optionSpec.lowest && v <= optionSpec.highest", "options: the lowest value refused", "octave"),
+    ("gateway/options.cpp", "v >= optionSpec.lowest && v <= optionSpec.highest",
+     "v >= optionSpec.lowest && v < optionSpec.highest", "options: the highest value refused", "octave"),
+    ("gateway/options.cpp", "(v == 0.0 || v == 1.0)", "(v == 1.0)", "options: a flag of 0 refused", "octave"),
+    ("gateway/options.cpp", "values.given[index] ? truncateToInt32(values.value[index]) : 1",
+     "values.given[index] ? truncateToInt32(values.value[index]) : 2", "options: two threads when none are asked for",
+     "octave"),
+    # The gateways' warnings.
+    ("gateway/network_gateway.cpp", "    if (result.capacityReached)\n", "    if (!result.capacityReached)\n",
+     "warnings: the full record's the wrong way round"),
+    ("gateway/call_checks.cpp", 'found.count == 1 ? "this input" : "these inputs"',
+     'found.count == 0 ? "this input" : "these inputs"', "warnings: one finding worded as several", "octave"),
+    ("gateway/call_checks.cpp", 's.more == 1 ? "entry" : "entries"', 's.more == 0 ? "entry" : "entries"',
+     "warnings: one more entry worded as several", "octave"),
+    ("gateway/call_checks.cpp", "    if (s.more > 0)\n", "    if (s.more > 1)\n",
+     "warnings: one more entry left unsaid", "octave"),
+    ("gateway/call_checks.cpp", "found.items[order[j - 1]].field > found.items[i].field",
+     "found.items[order[j - 1]].field >= found.items[i].field",
+     "warnings: findings about one input out of the order of its elements", "octave"),
+    ("common/suspect.h", "            noted.more = noted.more + 1;", "            noted.more = 1;",
+     "warnings: further entries of one finding counted once", "octave"),
+    ("network/suspect_inputs.cpp", "return x > -2147483649.0 && x < 2147483648.0;",
+     "return x >= -2147483648.0 && x < 2147483648.0;", "warnings: the lowest time of 32 bits called beyond them",
+     "octave"),
+    ("network/suspect_inputs.cpp", "return x > -2147483649.0 && x < 2147483648.0;",
+     "return x > -2147483649.0 && x <= 2147483648.0;", "warnings: 2^31 taken as a time of 32 bits", "octave"),
+    # The rescaling's bookkeeping: the exponents a sweep keeps, how the final
+    # formulas take them, and which fluxes are brought down before them.
+    ("threshold/scaling.cpp", "    *exponent += shift;", "    *exponent -= shift;", "rescale: exponent kept with the wrong sign"),
+    ("threshold/scaling.cpp", "*factor = scaleByPowerOfTwo(1.0, -*exponent);", "*factor = scaleByPowerOfTwo(1.0, *exponent);",
+     "rescale: sources scaled by 2^exponent"),
+    ("threshold/scaling.cpp", "        *aShift = *bShift = normalisingShift(largestPart(a, b));\n",
+     "        *aShift = normalisingShift(largerMagnitude(a, 0.0));\n"
+     "        *bShift = normalisingShift(largerMagnitude(b, 0.0));\n",
+     "rescale: the spectrum's two fluxes brought down apart"),
+    ("threshold/scaling.cpp", "const int64_t bound = 4000;", "const int64_t bound = 1000;",
+     "rescale: powers of two clamped at 2^1000"),
+    ("threshold/frequency_lanes_generic.h", "            settleLanes(groups, count, kRescaleAbove, nullptr);\n", "",
+     "rescale: blocks never settled"),
+    ("threshold/frequency_lanes_generic.h", "out->bExponent[i] = bGroup.exponent[l];",
+     "out->bExponent[i] = aGroup.exponent[l];", "rescale: the rate problem's exponent taken from the current's"),
+    ("threshold/linear_response.cpp", "(aExponent + aShift) - (bExponent + bShift)",
+     "(aExponent + aShift) - (bExponent - bShift)", "response: a shift put back with the wrong sign"),
+    ("threshold/linear_response.cpp", "bExponent == 0 && aExponent == 0 && largestPart(a, b) < kNormalisedLimit",
+     "bExponent == 0 && aExponent == 0", "response: fluxes past 2^500 never rescaled fed to the formula unscaled"),
+    ("threshold/linear_response.cpp", "if (sourceOverflowed && (bExponent != 0 || aExponent != 0)) {",
+     "if (sourceOverflowed && bExponent != 0) {", "response: an overflowing source in a rescaled current problem"),
+    ("threshold/spike_train_spectrum.cpp", "if (exponent != 0 || !(largestPart(a, b) < kNormalisedLimit)) {",
+     "if (exponent != 0) {", "spectrum: fluxes past 2^500 never rescaled fed to the formula unscaled"),
+    ("threshold/spike_train_spectrum.cpp", "if (densityOverflowed && exponent != 0) {", "if (densityOverflowed) {",
+     "spectrum: an overflowing density NaN even when never rescaled"),
 ]
 
 # The count refusal of each population input, one mutant per input: the
@@ -210,7 +305,9 @@ TESTS = ["tests/threshold/test_threshold_core", "tests/golden/test_threshold_gol
          "tests/golden/test_golden_eif_rate", "tests/golden/test_golden_eif_response",
          "tests/golden/test_golden_eif_spectrum", "tests/golden/test_network_golden",
          "tests/network/test_network", "tests/network/test_gaussian_source", "tests/mex/test_eif_network",
-         "tests/mex/test_eif_rate", "tests/mex/test_eif_response", "tests/mex/test_eif_spectrum"]
+         "tests/mex/test_eif_rate", "tests/mex/test_eif_response", "tests/mex/test_eif_spectrum",
+         "tests/mex/test_options", "tests/mex/test_call_checks", "tests/mex/test_host",
+         "tests/mex/test_input_tables"]
 
 
 def population_mutants():
@@ -220,10 +317,26 @@ def population_mutants():
              "count refusal of " + name + " dropped") for name in POPULATION_INPUTS]
 
 
-def configure(build, sanitize):
+def configure(build, sanitize, octave=False):
     if not (build / "CMakeCache.txt").exists():
-        subprocess.run(["cmake", "-S", str(ROOT), "-B", str(build), "-DEIF_OCTAVE=OFF",
+        subprocess.run(["cmake", "-S", str(ROOT), "-B", str(build), "-DEIF_OCTAVE=" + ("ON" if octave else "OFF"),
                         "-DEIF_SANITIZE=" + ("ON" if sanitize else "OFF")], check=True, stdout=subprocess.DEVNULL)
+
+
+# The Octave tests of a build with the plug-ins: the cases that failed
+# ("octave <file>: <case>"), or None when the plug-ins do not build.
+def run_octave_tests(build):
+    made = subprocess.run(["cmake", "--build", str(build), "-j6", "--target", "octave_plugins", "eif_input_tables"],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if made.returncode != 0:
+        return None
+    run = subprocess.run(["ctest", "--test-dir", str(build), "-R", r"^octave\.", "-j", str(os.cpu_count() or 2),
+                          "--output-on-failure"], capture_output=True, text=True)
+    failed = [f"octave {m.group(1)}" for m in re.finditer(r"^FAIL (\S+: \S+)", run.stdout, re.MULTILINE)]
+    tests = re.findall(r"^\s*\d+ - (octave\.\S+) \(", run.stdout, re.MULTILINE)
+    listed = {f.split()[1].rstrip(":") for f in failed}
+    failed += [t for t in tests if t.split(".", 1)[1] not in listed]
+    return sorted(set(failed))
 
 
 # What a build of the mutated sources gives: the tests that failed, or None
@@ -275,15 +388,24 @@ def find(source, mutant):
     return source.index(mutant[1], *where)
 
 
-def is_sanitized(mutant):
-    return len(mutant) > 4 and mutant[4] == "sanitize"
+def build_of(mutant):
+    return mutant[4] if len(mutant) > 4 else ""
+
+
+# The C++ tests, and in the Octave build the Octave tests too.
+def run_all(build, octave):
+    failed = build_and_run(build)
+    if failed is None or not octave:
+        return failed
+    in_octave = run_octave_tests(build)
+    return None if in_octave is None else failed + in_octave
 
 
 def check_unmutated(builds):
     """The tests must pass on the sources as they are: else every mutant would
     look caught."""
-    for build in builds:
-        failed = build_and_run(build)
+    for build, octave in builds:
+        failed = run_all(build, octave)
         if failed is None:
             sys.exit(f"the unmutated sources do not build in {build}")
         if failed:
@@ -294,15 +416,18 @@ def main():
     only = sys.argv[3] if len(sys.argv) > 3 else ""  # run only mutants whose description contains this
     build = ROOT / (sys.argv[1] if len(sys.argv) > 1 else "build-mutation")
     sanitized = ROOT / (sys.argv[2] if len(sys.argv) > 2 else "build-mutation-sanitize")
-    configure(build, False)
-    configure(sanitized, True)
+    with_octave = ROOT / (sys.argv[4] if len(sys.argv) > 4 else "build-mutation-octave")
+    builds = {"": build, "sanitize": sanitized, "octave": with_octave}
     chosen = [(number, mutant) for number, mutant in enumerate(MUTANTS + population_mutants(), 1)
               if only in mutant[3]]
-    check_unmutated(sorted({sanitized if is_sanitized(mutant) else build for _, mutant in chosen}))
+    used = sorted({build_of(mutant) for _, mutant in chosen})
+    for kind in used:
+        configure(builds[kind], kind == "sanitize", kind == "octave")
+    check_unmutated([(builds[kind], kind == "octave") for kind in used])
     caught, survived, unbuilt, missing = [], [], [], []
     for number, mutant in chosen:
         file, old, new, what = mutant[:4]
-        where = sanitized if is_sanitized(mutant) else build
+        where = builds[build_of(mutant)]
         path = ROOT / file
         original = path.read_text()
         at = find(original, mutant)
@@ -314,7 +439,7 @@ def main():
             continue
         path.write_text(original[:at] + new + original[at + len(old):])
         try:
-            failed = build_and_run(where)
+            failed = run_all(where, build_of(mutant) == "octave")
         finally:
             path.write_text(original)
         if failed is None:
@@ -327,7 +452,8 @@ def main():
             survived.append(number)
             outcome = "SURVIVED"
         print(f"{number:2d} {what}: {outcome}", flush=True)
-    build_and_run(build)  # leave the builds matching the sources
+    for kind in used:  # leave the builds matching the sources
+        run_all(builds[kind], kind == "octave")
     print(f"{len(chosen) - len(missing)} mutants applied: {len(caught)} caught, {len(survived)} survivors, "
           f"{len(unbuilt)} not building; {len(missing)} not found")
     for label, numbers in (("survivors", survived), ("not building", unbuilt), ("not found", missing)):

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "gnu_rand.h"
 #include "rng/gaussian_source.h"
 #include "scripted_uniform.h"
 #include "rng/seeded_uniform.h"
@@ -174,7 +175,7 @@ TEST(GlibcRandom, StartsWithTheLibrarysDefaultSequence)
 // and seeds of 2^31 and more enter its seeding as negative 32-bit words.
 TEST(GlibcRandom, MatchesRandAfterSrandOverAMillionDraws)
 {
-    ASSERT_EQ(RAND_MAX, 2147483647) << "the comparison needs the GNU C library's rand()";
+    EIF_SKIP_UNLESS_GNU_RAND();
     const uint32_t seeds[] = {0u, 1u, 2u, 12345u, 2147483647u, 2147483648u, 3000000000u, 4294967295u};
     for (uint32_t seed : seeds) {
         srand(seed);
@@ -205,6 +206,7 @@ TEST(GlibcRandom, UnseededStartsLikeSeedOne)
 // from an empty cache, pair by pair.
 TEST(SeededUniform, GivesTheDeviatesOfRandAfterSrand)
 {
+    EIF_SKIP_UNLESS_GNU_RAND();
     for (uint32_t seed : {0u, 7u, 2147483648u, 4294967295u}) {
         srand(seed);
         GaussianSource<LibcUniform> reference;
@@ -222,6 +224,7 @@ TEST(SeededUniform, GivesTheDeviatesOfRandAfterSrand)
 // the batched step uses.
 TEST(SeededUniform, HandedBackWordsComeOutAgain)
 {
+    EIF_SKIP_UNLESS_GNU_RAND();
     srand(11);
     std::vector<int32_t> expected(4000);
     for (int32_t& w : expected)

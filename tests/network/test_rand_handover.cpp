@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "rng/gaussian_source.h"
+#include "gnu_rand.h"
 #include "vector_passes.h"
 
 namespace {
@@ -189,7 +190,7 @@ int main(int argc, char** argv)
             return kSkipped;
         }
     }
-    if (RAND_MAX != 2147483647) {
+    if (!kRandIsGnu) {
         std::printf("skipped: rand() is not the GNU C library's, whose state the simulator takes over\n");
         return kSkipped;
     }
