@@ -5,6 +5,7 @@
 // scripted_instances.cpp.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "rng/gaussian_source.h"
@@ -45,5 +46,17 @@ struct CountingUniform {
 inline int32_t nextUniform(CountingUniform& u)
 {
     ++u.draws;
+    return glibcRandomNext(u.random);
+}
+
+// CountingUniform with a count that another thread may read while a run
+// draws (the draws themselves stay on the run's calling thread).
+struct SharedCountUniform {
+    GlibcRandom random;
+    std::atomic<int64_t> draws{0};
+};
+inline int32_t nextUniform(SharedCountUniform& u)
+{
+    u.draws.fetch_add(1, std::memory_order_relaxed);
     return glibcRandomNext(u.random);
 }

@@ -568,15 +568,20 @@ TEST(SmallNetwork, StopRequestEndsARunOnSeveralThreads)
     net.config.threads = 4;
     volatile std::sig_atomic_t flag = 0;
     net.config.stopRequest = &flag;
+    GaussianSource<SharedCountUniform> source;
+    // Raised once the run is some steps in, however slowly it started (or
+    // after a minute without a draw, which the test then reports).
     std::thread raiser([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (source.uniform.draws.load(std::memory_order_relaxed) < 10000 &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         raiseStop(&flag);
     });
-    GaussianSource<CountingUniform> source;
     const SimStatus status = net.run(source);
     raiser.join();
     EXPECT_EQ(status, SimStatus::interrupted);
-    EXPECT_GT(source.uniform.draws, 0);
+    EXPECT_GE(source.uniform.draws.load(), 10000);
 }
 
 // The plug-in's source, drawing rand()'s words inline, against a script of
