@@ -20,9 +20,3 @@ template SimStatus simulateNetwork<CountingUniform>(const SimConfig&, const Popu
 template SimStatus continueNetworkRun<CountingUniform>(const SimConfig&, const PopulationTable&,
                                                        const SynapseTable&, GaussianSource<CountingUniform>&,
                                                        SimWorkspace&, SimResult&, SimRun&, int32_t);
-template SimStatus simulateNetwork<SharedCountUniform>(const SimConfig&, const PopulationTable&,
-                                                       const SynapseTable&, GaussianSource<SharedCountUniform>&,
-                                                       SimWorkspace&, SimResult&);
-template SimStatus continueNetworkRun<SharedCountUniform>(const SimConfig&, const PopulationTable&,
-                                                          const SynapseTable&, GaussianSource<SharedCountUniform>&,
-                                                          SimWorkspace&, SimResult&, SimRun&, int32_t);
