@@ -50,6 +50,12 @@ struct Argument {
     // a longer name matches no option anyway).
     char text[kArgumentTextCapacity] = {};
     const void* hostValue = nullptr;  // the host's own handle, for the calls that need the host (int32)
+    // A structure of one element (a 1x1 struct; a dict in Python): its
+    // fields by name, each value described as an argument of its own (one
+    // level deep: a field's own fields are not described). None otherwise.
+    int fieldCount = 0;
+    const char* const* fieldNames = nullptr;
+    const Argument* fieldValues = nullptr;
 };
 
 bool isNumericClass(ArgumentClass kind);  // double, single and the integer classes

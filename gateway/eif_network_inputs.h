@@ -213,6 +213,7 @@ constexpr bool everyArrayAndFieldHasAnInput()
 }
 static_assert(everyArrayAndFieldHasAnInput(), "every contract array and finding field is some input");
 
-enum { OUT_RATES = 0, OUT_TIMES, OUT_IDS, OUT_COUNT };
+// The traces come with the option 'Record' only.
+enum { OUT_RATES = 0, OUT_TIMES, OUT_IDS, OUT_TRACES, OUT_COUNT };
 
 }  // namespace eif_network_inputs

@@ -169,7 +169,15 @@ NetworkCall checkNetworkCall(int outputsAsked, int given, const Argument* args)
 
     refuseBreach(findContractBreach(call.config, call.populations, call.synapses, call.extents));
     call.options = readNetworkOptions(given, args, IN_COUNT);
-    refuseBeyondMemory(kPlugin, networkCallMemory(call.config, args), hostMemoryLimit());
+    call.populations.stimulus = readInputOption(call.options.input, call.config);
+    call.traces = readRecordOption(call.options.record, call.config);
+    call.options.input = OptionArgument{};
+    call.options.record = OptionArgument{};
+    if (call.traces.every == 0)
+        requireOutputs(kPlugin, outputsAsked, OUT_TRACES);
+    MemoryPlan plan = networkCallMemory(call.config, args);
+    addStimulusMemory(plan, call.populations.stimulus, call.traces, call.config);
+    refuseBeyondMemory(kPlugin, plan, hostMemoryLimit());
     warnSuspectNetworkInputs(call, taken[IN_NT].scalar, args);
     return call;
 }
@@ -195,11 +203,15 @@ void giveBackNetworkWorkspace(SimWorkspace& work)
     hostRelease(work.state.Ie);
     hostRelease(work.state.Ii);
     hostRelease(work.flags);
+    if (work.muStep != nullptr)
+        hostRelease(work.muStep);
     work = SimWorkspace{};
 }
 
 void runNetworkCall(const NetworkCall& call, SimWorkspace& work, SimResult& result)
 {
+    if (call.populations.stimulus.kind != StimulusKind::none)
+        work.muStep = allocateArray<double>(static_cast<size_t>(call.config.Npop > 0 ? call.config.Npop : 1));
     SimStatus status = SimStatus::ok;
     const CoreFault fault = guardCoreCall([&] {
         status = runNetworkWithOptions(call.options, call.config, call.populations, call.synapses, source, work,

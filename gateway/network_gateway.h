@@ -22,11 +22,13 @@ struct NetworkCall {
     SynapseTable synapses;
     NetworkExtents extents;
     NetworkOptions options;
+    TraceRequest traces;  // 'Record'; the stimulus of 'Input' is in populations
 };
 
 // In this order: the output count, the walk of the inputs, the 32-bit counts,
-// the contract, the options, the memory of the whole call, the warning about
-// suspect inputs. Refusals end the call.
+// the contract, the options (the fourth output only with 'Record'), the
+// memory of the whole call, the warning about suspect inputs. Refusals end
+// the call.
 NetworkCall checkNetworkCall(int outputsAsked, int given, const Argument* args);
 
 // Everything the call holds at its peak, for refuseBeyondMemory.

@@ -14,11 +14,14 @@ namespace {
 
 const char* const kPlugin = "eif_network";
 
-enum { OPT_SEED = 0, OPT_PROGRESS, OPT_THREADS, OPT_COUNT };
+enum { OPT_SEED = 0, OPT_PROGRESS, OPT_THREADS, OPT_INPUT, OPT_RECORD, OPT_COUNT };
 const OptionSpec kNetworkOptions[OPT_COUNT] = {
     {"Seed", OptionKind::wholeNumber, 0.0, 4294967295.0},
     {"Progress", OptionKind::flag, 0.0, 1.0},
     threadsOption(1024.0),
+    // Their values are read by network_stimulus.h.
+    {"Input", OptionKind::anyValue, 0.0, 0.0, true},
+    {"Record", OptionKind::anyValue, 0.0, 0.0, true},
 };
 static_assert(OPT_COUNT <= kMaxOptions, "more options than OptionValues holds");
 
@@ -109,6 +112,14 @@ SimStatus runOn(GaussianSource<Uniform>& source, bool progress, const SimConfig&
     return simulateNetwork(config, populations, synapses, source, work, result);
 }
 
+OptionArgument optionArgument(const OptionValues& values, int index, const Argument* args)
+{
+    OptionArgument o;
+    o.value = values.argument[index];
+    o.position = o.value != nullptr ? static_cast<int>(o.value - args) : 0;
+    return o;
+}
+
 }  // namespace
 
 NetworkOptions readNetworkOptions(int given, const Argument* args, int first)
@@ -120,6 +131,8 @@ NetworkOptions readNetworkOptions(int given, const Argument* args, int first)
     options.progress = values.value[OPT_PROGRESS] != 0.0;
     // 0: not asked, as many as pay (threadsForRun).
     options.threads = values.given[OPT_THREADS] ? readThreads(values, OPT_THREADS) : 0;
+    options.input = optionArgument(values, OPT_INPUT, args);
+    options.record = optionArgument(values, OPT_RECORD, args);
     return options;
 }
 

@@ -9,12 +9,16 @@
 
 #include "argument.h"
 #include "network.h"
+#include "network_stimulus.h"
 
 struct NetworkOptions {
     bool seeded = false;  // 'Seed' given
     uint32_t seed = 0;    // 0 .. 2^32-1, as srand takes it
     bool progress = false;
     int32_t threads = 0;  // asked for, 1 .. 1024, or 0: not asked; the bits do not depend on it
+    // 'Input' and 'Record' as passed, read into the call's records by
+    // checkNetworkCall; they point into the arguments and live no longer.
+    OptionArgument input, record;
 };
 
 // Arguments first .. given-1 as name-value pairs; refusals end the call (options.h).

@@ -25,8 +25,9 @@ void listNames(const OptionSpec* table, int count, char* out, int capacity)
     int used = 0;
     out[0] = '\0';
     for (int k = 0; k < count && used < capacity; ++k)
-        used += std::snprintf(out + used, static_cast<size_t>(capacity - used), "%s%s", k > 0 ? ", " : "",
-                              table[k].name);
+        if (!table[k].unlisted)
+            used += std::snprintf(out + used, static_cast<size_t>(capacity - used), "%s%s", used > 0 ? ", " : "",
+                                  table[k].name);
 }
 
 bool isNumericOrLogical(const Argument& a)

@@ -30,6 +30,9 @@ struct OptionSpec {
     OptionKind kind;
     double lowest;     // range of a wholeNumber; unused otherwise
     double highest;
+    // Left out of the names the unknown-option refusal lists: callers may
+    // match that text, so it keeps the names it has; the help lists all.
+    bool unlisted = false;
 };
 
 // The threads option of every plug-in: 'Threads', k of 1 .. highest.

@@ -60,6 +60,11 @@ const char* reasonId(Reason reason)
     case Reason::tooManyOutputs: return "tooManyOutputs";
     case Reason::suspectInput: return "suspectInput";
     case Reason::badShape: return "badShape";
+    case Reason::badInputOption: return "badInputOption";
+    case Reason::badInputSize: return "badInputSize";
+    case Reason::badInputValue: return "badInputValue";
+    case Reason::badRecordNeuron: return "badRecordNeuron";
+    case Reason::badRecordEvery: return "badRecordEvery";
     }
     return "internal";
 }

@@ -30,6 +30,11 @@ enum class Reason {
     tooManyOutputs,   // more outputs asked for than the plug-in has
     suspectInput,     // warning: inputs that cannot describe a neuron or a run
     badShape,         // array inputs of an analysis that do not broadcast against each other
+    badInputOption,   // eif_network's 'Input' of the wrong kind (network_stimulus.h)
+    badInputSize,     // its samples or a waveform field of the wrong size
+    badInputValue,    // a NaN or infinite sample, a waveform value out of its range
+    badRecordNeuron,  // a traced neuron that is no id of the network
+    badRecordEvery,   // a sampling interval that is no whole number of steps >= 1
 };
 // "notEnoughInputs", "notDouble", ...: the part of the identifier after the
 // colon; for badOption and missingOption the prefix the option's name follows.

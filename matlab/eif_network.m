@@ -4,6 +4,7 @@
 %       wval, pinds, spare, mu_vec, sigma_vec, DeltaT, VT, tauDelay, ...
 %       maxDelay, sigma_common, maxns)
 %   [...] = eif_network(..., maxns, 'Seed', s, 'Progress', true, 'Threads', k)
+%   [rates, times, ids, traces] = eif_network(..., 'Input', U, 'Record', R)
 %
 %   Euler-Maruyama integration on a fixed step dt of Ntot EIF neurons in
 %   Npop populations, each neuron with its own white noise plus one white
@@ -126,6 +127,45 @@
 %                   calling thread. With the environment variable
 %                   EIF_THREADS_EXACT set to 1 the run takes exactly k
 %                   threads (to see that every count gives the same bits).
+%    'Input', U     a time-varying input (mV) added to each population's
+%                   mu_vec, step by step: in step i (at t = i*dt) population
+%                   p (counted from 1) takes mu_vec(p) + u instead of
+%                   mu_vec(p) (a u of 0, of either sign, leaves every bit
+%                   as without the option). U is either
+%                   - an Npop x Nt real double matrix: u = U(p, i), read
+%                     in place; every entry finite; or
+%                   - a struct of waveforms, each field one value (for
+%                     every population) or Npop values, u the sum
+%                     (sine + step) + pulse of the kinds given:
+%                       sine_amp (mV), sine_freq (kHz), sine_phase (rad,
+%                         default 0): sine_amp*sin((2*pi*sine_freq)*t +
+%                         sine_phase), C library sin, in this order;
+%                       step_amp (mV), step_on, step_off (ms, defaults 0
+%                         and Inf): step_amp while step_on <= t < step_off;
+%                       pulse_amp (mV), pulse_width, pulse_period (ms,
+%                         period > 0, Inf for one pulse), pulse_on,
+%                         pulse_off (ms, defaults 0 and Inf): pulse_amp
+%                         while pulse_on <= t < pulse_off and
+%                         mod(t - pulse_on, pulse_period) < pulse_width.
+%                     A kind is there when its amplitude field is;
+%                     sine_freq, pulse_width and pulse_period are then
+%                     needed. For eif_response's E0 + E1 cos(2 pi f t), give
+%                     sine_amp E1, sine_freq f and sine_phase pi/2 (help
+%                     eif_sine_response for the estimate from the record).
+%                   Results are the same bits at every Threads and on every
+%                   processor, as without the option.
+%    'Record', R    traces of chosen neurons, the fourth output: a struct
+%                   with fields neurons (ids COUNTED FROM 0, each in
+%                   0 .. Ntot-1, repeats allowed), every (steps between
+%                   samples, default 1) and currents (true: Ie and Ii too;
+%                   default false); or the vector of ids alone. Sample j is
+%                   taken in step j*every, at t = j*every*dt: V as the step
+%                   leaves it (after the reset of a neuron that fired), Ie
+%                   and Ii as the step's update used them (a spike delivered
+%                   in the step shows from the next sample on). The memory
+%                   (8 bytes a value) is summed with the rest of the call's
+%                   before the run. Without 'Record' there is no fourth
+%                   output and the run does no work for it.
 %
 %   OUTPUTS, all row vectors:
 %    rates  1 x Ntot, firing rate of each neuron (Hz): its spikes delivered
@@ -136,6 +176,11 @@
 %           for a MATLAB index).
 %   Record entries that no spike reached stay 0. Spikes happen at t >= dt,
 %   so with dt > 0 the recorded spikes are times(1:n) with n = nnz(times).
+%    traces (with 'Record' only) struct with fields neurons (1 x n, the ids
+%           as given), t (1 x K sample times, ms, K = fix(Nt/every)), V
+%           (n x K, mV; row k is neuron neurons(k)) and, with currents, Ie
+%           and Ii (n x K). Samples of steps a run does not reach (the
+%           spike record filled first) are NaN.
 %
 %   THE SYNAPSE TABLE. A spike of neuron m (counted from 0) is delivered
 %   through the entries k = wind(m+1) .. wind(m+2)-2 (0-based positions):
@@ -209,7 +254,8 @@
 %   Messages that name an input give its position counted from 0, as this
 %   help does.
 %    eif_network:notEnoughInputs  fewer than 29 inputs.
-%    eif_network:tooManyOutputs   more than 3 outputs asked for.
+%    eif_network:tooManyOutputs   more than 3 outputs asked for (4 with
+%                                 'Record').
 %    eif_network:notScalar        one of inputs 0-4, 6, 26-28 is empty,
 %                                 holds no number (cell, struct, ...), or
 %                                 is sparse with more than one element.
@@ -256,10 +302,29 @@
 %    eif_network:badSeed    the seed is not a whole number in 0 .. 2^32-1.
 %    eif_network:badProgress  Progress is not true or false (or 0 or 1).
 %    eif_network:badThreads  Threads is not a whole number in 1 .. 1024.
+%    eif_network:missingInput, eif_network:missingRecord  as missingSeed.
+%    eif_network:badInputOption  'Input' is neither a real double matrix
+%                           nor a struct of one element, or has an unknown
+%                           field, a field that is no real double array,
+%                           a kind given in part (sine_amp without
+%                           sine_freq, a pulse_on without pulse_amp, ...).
+%    eif_network:badInputSize  U is not Npop x Nt, or a field holds neither
+%                           1 nor Npop values.
+%    eif_network:badInputValue  an entry of U is NaN or infinite, or a
+%                           waveform value is out of its range: amplitudes,
+%                           sine_freq, sine_phase and pulse_on finite; the
+%                           other times not NaN; pulse_period > 0.
+%    eif_network:badRecord  'Record' is no vector of ids nor a struct of
+%                           one element with fields neurons, every,
+%                           currents (neurons given; currents true or
+%                           false).
+%    eif_network:badRecordNeuron  an id is not a whole number in 0 .. Ntot-1.
+%    eif_network:badRecordEvery  every is not a whole number in
+%                           1 .. 2^31-1.
 %    eif_network:outOfMemory  the call's memory, summed before any of it is
 %                           taken (the outputs, as often as the host holds
-%                           them, the per-neuron state, the delay ring and
-%                           the int32 copies), exceeds this machine's
+%                           them, the per-neuron state, the delay ring,
+%                           the int32 copies and the traces), exceeds this machine's
 %                           physical memory (or a lower address-space
 %                           limit); the message names each part and its
 %                           bytes. E.g. maxns = 2^31-1 needs 64 GiB.
@@ -309,8 +374,18 @@
 %     [rates, times, ids] = eif_network(args{:}, 'Seed', 42);
 %     out = eif_sweep(args, 1:8);      % out.rates(k, :): trial of seed k
 %
+%   A 10 Hz cosine of 1 mV on the same neurons, and the traces of two of
+%   them every 1 ms; the rate's response against eif_response:
+%     in = struct('sine_amp', 1, 'sine_freq', 0.01, 'sine_phase', pi/2);
+%     [~, times, ids, tr] = eif_network(args{:}, 'Seed', 42, 'Input', in, ...
+%         'Record', struct('neurons', [0 1], 'every', 20));
+%     plot(tr.t, tr.V);                          % ms, mV
+%     r1 = eif_sine_response(times, ids, 0:Ntot-1, 0.01, pi/2, Tburn, T)
+%     eif_response(0.01, EL + mu, sigma, tauref, vre, VT, vth, DeltaT, ...
+%         tau_m, -100, 0.01, 1)
+%
 %   See also eif_sweep, eif_synapses_random, eif_synapses_from_weights, eif_rate,
-%   eif_spectrum, eif_response.
+%   eif_spectrum, eif_response, eif_sine_response.
 
 %!test
 %! % No neurons: empty rates, nothing recorded, no warning.

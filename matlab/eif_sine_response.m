@@ -47,7 +47,7 @@ function [r1, se, r0, info] = eif_sine_response(times, ids, neurons, f, phase, T
 %   (inputs of the wrong shape, neurons listed twice, no whole period).
 %
 %   Example: 200 uncoupled neurons driven at 10 Hz, held against eif_response
-%     mu = 12; s = 4 * sqrt(2 * 10); N = 200; o = [1 1];
+%     mu = 12; s = 4 * sqrt(2 * 10); N = 200;
 %     in = struct('sine_amp', 1, 'sine_freq', 0.01, 'sine_phase', pi / 2);
 %     [~, t, id] = eif_network(3000, 30000, 200, 1, N, N, 0.1, zeros(1, N), 0, 0, ...
 %         [5 5], 10, -65, -30, -65, 2, int32(0:N), zeros(1, N), zeros(1, N), ...

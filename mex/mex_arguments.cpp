@@ -96,13 +96,51 @@ Argument describeArgument(const mxArray* a)
     return arg;
 }
 
+namespace {
+
+// The fields of a struct of one element, each described; a field the host
+// leaves unset (MATLAB's NULL) as an empty double.
+void describeFields(const mxArray* a, Argument& arg, CallArguments& out)
+{
+    const int n = mxGetNumberOfFields(a);
+    if (arg.elements != 1 || n <= 0)
+        return;
+    Argument* values = out.fieldsInPlace + out.fieldsUsed;
+    const char** names = out.fieldNamesInPlace + out.fieldsUsed;
+    if (n <= CallArguments::kFieldsInPlace - out.fieldsUsed) {
+        out.fieldsUsed += n;
+    } else {
+        // Reclaimed by the host when the call ends.
+        values = static_cast<Argument*>(mxMalloc(static_cast<size_t>(n) * sizeof(Argument)));
+        names = static_cast<const char**>(mxMalloc(static_cast<size_t>(n) * sizeof(const char*)));
+    }
+    for (int k = 0; k < n; ++k) {
+        names[k] = mxGetFieldNameByNumber(a, k);
+        const mxArray* value = mxGetFieldByNumber(a, 0, k);
+        new (&values[k]) Argument(value != nullptr ? describeArgument(value) : Argument{});
+        if (value == nullptr) {
+            values[k].kind = ArgumentClass::doubles;
+            values[k].className = "double";
+        }
+    }
+    arg.fieldCount = n;
+    arg.fieldNames = names;
+    arg.fieldValues = values;
+}
+
+}  // namespace
+
 void describeArguments(int nrhs, const mxArray* const prhs[], CallArguments& out)
 {
     out.count = nrhs > 0 ? nrhs : 0;
+    out.fieldsUsed = 0;
     if (out.count > CallArguments::kInPlace)
         out.args = static_cast<Argument*>(mxMalloc(static_cast<size_t>(out.count) * sizeof(Argument)));
-    for (int k = 0; k < out.count; ++k)
+    for (int k = 0; k < out.count; ++k) {
         new (&out.args[k]) Argument(describeArgument(prhs[k]));
+        if (out.args[k].kind == ArgumentClass::structure)
+            describeFields(prhs[k], out.args[k], out);
+    }
 }
 
 void releaseArguments(CallArguments& arguments)

@@ -13,6 +13,12 @@ struct CallArguments {
     Argument inPlace[kInPlace];
     Argument* args = inPlace;
     int count = 0;
+    // The fields of the struct arguments, one struct after the other; a
+    // struct whose fields find no room here has them from the host.
+    static constexpr int kFieldsInPlace = 32;
+    Argument fieldsInPlace[kFieldsInPlace];
+    const char* fieldNamesInPlace[kFieldsInPlace] = {};
+    int fieldsUsed = 0;
 };
 
 // Fills `out` for prhs[0 .. nrhs-1].

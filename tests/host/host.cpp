@@ -25,6 +25,11 @@ struct mxArray_tag {
     std::vector<unsigned char> bytes;  // elements of every other numeric, logical or char class
     bool madeInCall = false;  // reclaimed when the call ends unless handed back
     size_t dims[2] = {};      // what mxGetDimensions hands out: rows, cols
+    // A struct: its field names, and per element one value per field (null
+    // where unset). A value belongs to its struct (parent), which deletes it.
+    std::vector<std::string> fieldNames;
+    std::vector<mxArray_tag*> fieldValues;
+    mxArray_tag* parent = nullptr;
 };
 
 namespace {
@@ -158,8 +163,20 @@ mxArray* newArray(mxClassID id, size_t rows, size_t cols, bool complex)
 
 void deleteArray(mxArray* a)
 {
+    for (mxArray* value : a->fieldValues)
+        if (value != nullptr)
+            deleteArray(value);
     liveArraySet.erase(a);
     delete a;
+}
+
+// Whether the call made it, and its fields' values with it.
+void markMadeInCall(mxArray* a, bool made)
+{
+    a->madeInCall = made;
+    for (mxArray* value : a->fieldValues)
+        if (value != nullptr)
+            markMadeInCall(value, made);
 }
 
 // One element of type T read from unaligned bytes.
@@ -417,7 +434,73 @@ void mxDestroyArray(mxArray* array)
     const mxArray_tag* a = live(array);
     if (current.active && !a->madeInCall)
         misuse("mxDestroyArray of an array the call did not make");
+    if (a->parent != nullptr)
+        misuse("mxDestroyArray of a struct's field value");
     deleteArray(array);
+}
+
+namespace {
+
+const mxArray_tag* liveStruct(const mxArray* array)
+{
+    const mxArray_tag* a = live(array);
+    if (a->classId != mxSTRUCT_CLASS)
+        misuse("a struct call on an array that is no struct");
+    return a;
+}
+
+size_t fieldSlot(const mxArray_tag* a, mwIndex i, int n)
+{
+    if (n < 0 || static_cast<size_t>(n) >= a->fieldNames.size() || i >= a->rows * a->cols)
+        misuse("a struct's element or field number out of range");
+    return i * a->fieldNames.size() + static_cast<size_t>(n);
+}
+
+}  // namespace
+
+int mxGetNumberOfFields(const mxArray* a)
+{
+    return static_cast<int>(liveStruct(a)->fieldNames.size());
+}
+
+const char* mxGetFieldNameByNumber(const mxArray* array, int n)
+{
+    const mxArray_tag* a = liveStruct(array);
+    if (n < 0 || static_cast<size_t>(n) >= a->fieldNames.size())
+        return nullptr;
+    return a->fieldNames[static_cast<size_t>(n)].c_str();
+}
+
+mxArray* mxGetFieldByNumber(const mxArray* array, mwIndex i, int n)
+{
+    const mxArray_tag* a = liveStruct(array);
+    return a->fieldValues[fieldSlot(a, i, n)];
+}
+
+mxArray* mxCreateStructMatrix(mwSize m, mwSize n, int nfields, const char** fieldnames)
+{
+    mxArray* a = newArray(mxSTRUCT_CLASS, m, n, false);
+    for (int k = 0; k < nfields; ++k)
+        a->fieldNames.emplace_back(fieldnames[k]);
+    a->fieldValues.assign(m * n * static_cast<size_t>(nfields > 0 ? nfields : 0), nullptr);
+    return a;
+}
+
+void mxSetFieldByNumber(mxArray* array, mwIndex i, int n, mxArray* value)
+{
+    liveStruct(array);
+    mxArray* held = array->fieldValues[fieldSlot(array, i, n)];
+    if (value != nullptr) {
+        live(value);
+        if (value->parent != nullptr)
+            misuse("mxSetFieldByNumber of a value another struct holds");
+        value->parent = array;
+        markMadeInCall(value, array->madeInCall);
+    }
+    array->fieldValues[fieldSlot(array, i, n)] = value;
+    // As in the real hosts, the value it held is not freed: the caller must.
+    if (held != nullptr)
+        held->parent = nullptr;
 }
 
 void* mxMalloc(mwSize n)
@@ -624,6 +707,27 @@ Array cellArray(size_t rows, size_t cols) { return callerArray(newArray(mxCELL_C
 Array structArray(size_t rows, size_t cols) { return callerArray(newArray(mxSTRUCT_CLASS, rows, cols, false)); }
 Array functionHandle() { return callerArray(newArray(mxFUNCTION_CLASS, 1, 1, false)); }
 
+Array structWith(std::vector<std::pair<std::string, Array>> fields)
+{
+    std::vector<const char*> names;
+    for (const auto& field : fields)
+        names.push_back(field.first.c_str());
+    mxArray* a = mxCreateStructMatrix(1, 1, static_cast<int>(names.size()), names.data());
+    for (size_t k = 0; k < fields.size(); ++k)
+        mxSetFieldByNumber(a, 0, static_cast<int>(k), fields[k].second.release());
+    markMadeInCall(a, false);
+    return Array(a);
+}
+
+const mxArray* fieldOf(const mxArray* s, const std::string& name)
+{
+    const mxArray_tag* a = liveStruct(s);
+    for (size_t k = 0; k < a->fieldNames.size(); ++k)
+        if (a->fieldNames[k] == name)
+            return a->fieldValues[k];
+    return nullptr;
+}
+
 CallResult callMex(MexEntry entry, int nlhs, const std::vector<const mxArray*>& inputs)
 {
     if (current.active)
@@ -670,20 +774,19 @@ CallResult callMex(MexEntry entry, int nlhs, const std::vector<const mxArray*>& 
         if (!result.failed)
             for (mxArray* a : plhs) {
                 if (a != nullptr)
-                    a->madeInCall = false;
+                    markMadeInCall(a, false);
                 result.outputs.emplace_back(a);
             }
     }
 
-    for (auto it = liveArraySet.begin(); it != liveArraySet.end();) {
-        mxArray* a = *it;
-        if (a->madeInCall) {
-            it = liveArraySet.erase(it);
-            delete a;
-            ++result.reclaimedArrays;
-        } else {
-            ++it;
-        }
+    // A field's value goes with its struct.
+    std::vector<mxArray*> reclaimed;
+    for (mxArray* a : liveArraySet)
+        if (a->madeInCall && a->parent == nullptr)
+            reclaimed.push_back(a);
+    for (mxArray* a : reclaimed) {
+        deleteArray(a);
+        ++result.reclaimedArrays;
     }
     for (auto it = liveBlockMap.begin(); it != liveBlockMap.end();) {
         if (it->second) {

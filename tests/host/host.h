@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mex.h"
@@ -51,7 +52,11 @@ Array int32Matrix(size_t rows, size_t cols, const std::vector<int32_t>& values);
 Array logicalMatrix(size_t rows, size_t cols, const std::vector<bool>& values);
 Array charRow(const std::string& text);
 Array cellArray(size_t rows, size_t cols);
-Array structArray(size_t rows, size_t cols);
+Array structArray(size_t rows, size_t cols);  // no fields
+// A 1 x 1 struct of these fields, in this order; it takes the values over.
+Array structWith(std::vector<std::pair<std::string, Array>> fields);
+// The value of a struct's field of that name (element 0), null when none.
+const mxArray* fieldOf(const mxArray* s, const std::string& name);
 Array functionHandle();
 
 struct Warning {

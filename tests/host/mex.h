@@ -75,6 +75,14 @@ bool mxIsEmpty(const mxArray* a);
    characters; 0, or 1 when it is no char array or was cut short. */
 int mxGetString(const mxArray* a, char* buf, mwSize buflen);
 
+/* Structs: the fields of element i, by number; a field set holds its value
+   from then on, and goes with the struct. */
+int mxGetNumberOfFields(const mxArray* a);
+const char* mxGetFieldNameByNumber(const mxArray* a, int n);
+mxArray* mxGetFieldByNumber(const mxArray* a, mwIndex i, int n);
+mxArray* mxCreateStructMatrix(mwSize m, mwSize n, int nfields, const char** fieldnames);
+void mxSetFieldByNumber(mxArray* a, mwIndex i, int n, mxArray* value);
+
 /* Making arrays; every element starts at zero. */
 mxArray* mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity complexity);
 mxArray* mxCreateNumericMatrix(mwSize m, mwSize n, mxClassID classid, mxComplexity complexity);
