@@ -22,8 +22,8 @@ def flags():
         if len(words) == 2 and words[0] in chosen:
             chosen[words[0]].append(words[1])
     every = chosen["all"] + chosen["plugin"]
-    standard = [f for f in every if re.fullmatch(r"-std=c\+\+\d+", f)]
-    return [f for f in every if f not in standard], int(standard[-1][len("-std=c++"):])
+    standards = [m for m in (re.fullmatch(r"-std=c\+\+(\d+)", f) for f in every) if m]
+    return [f for f in every if not any(f == m.group(0) for m in standards)], int(standards[-1].group(1))
 
 
 def files(folders, pattern):
