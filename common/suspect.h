@@ -19,6 +19,15 @@ enum class SuspectReason {
     singlePoint,   // the grid has a single point; value: (vth - vlb)/dV
     resetOffGrid,  // no grid point the sweep tests lies within dV/100 of vre; detail: the
                    // distance from vre to the nearest of them
+    stepsMissT,           // the steps end, at Nt*dt, more than a step from T; value: Nt as given,
+                          // detail: Nt*dt
+    morePopulationEntries,  // a per-population input with more elements than Npop (the rest is
+                            // never read); value: its elements, detail: Npop
+    delayBeyondRing,      // a delay above maxDelay, taken modulo maxDelay+1; detail: maxDelay
+    frequencyUnit,        // the largest frequency looks like another unit than the function's:
+                          // above 100 where kHz are meant (with times in ms)
+    resetBelowGrid,       // vre below vlb, the grid's lower end; detail: vlb
+    resetAboveThreshold,  // vre above vth, the grid's top (vth and vre swapped?); detail: vth
     nanIndex,      // an index input held a NaN, which its int32 copy turned into 0
 };
 

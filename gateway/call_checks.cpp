@@ -101,6 +101,39 @@ void appendSuspect(char* buffer, int capacity, int* used, const Suspect& s, cons
                "felt and the result is wrong: choose dV so that (vth - vre)/dV is a whole number",
                input, value.text, numberText(s.detail).text);
         break;
+    case SuspectReason::stepsMissT:
+        append(buffer, capacity, used,
+               "%s = %s steps end at Nt*dt = %s ms, more than a step from T: pass Nt = round(T/dt)", input,
+               value.text, numberText(s.detail).text);
+        break;
+    case SuspectReason::morePopulationEntries:
+        append(buffer, capacity, used,
+               "%s has %s elements for Npop = %s, and only the first Npop are read: one value per population",
+               input, value.text, numberText(s.detail).text);
+        break;
+    case SuspectReason::delayBeyondRing:
+        append(buffer, capacity, used,
+               "%s = %s is above maxDelay = %s, and delays are taken modulo maxDelay+1: it acts as %s", input,
+               value.text, numberText(s.detail).text, numberText(std::fmod(s.value, s.detail + 1.0)).text);
+        break;
+    case SuspectReason::frequencyUnit:
+        append(buffer, capacity, used,
+               "%s = %s is above 100 cycles per time unit, which is 100 kHz with times in ms: frequencies "
+               "go in as cycles per your time unit (100 Hz is 0.1 with ms)",
+               input, value.text);
+        break;
+    case SuspectReason::resetBelowGrid:
+        append(buffer, capacity, used,
+               "%s = %s lies below vlb = %s, the lower end of the grid, so no grid point can be the reset: "
+               "lower vlb",
+               input, value.text, numberText(s.detail).text);
+        break;
+    case SuspectReason::resetAboveThreshold:
+        append(buffer, capacity, used,
+               "%s = %s lies above vth = %s, the threshold at the top of the grid, so no grid point can be "
+               "the reset: are vth and vre swapped?",
+               input, value.text, numberText(s.detail).text);
+        break;
     case SuspectReason::nanIndex:
         append(buffer, capacity, used, "%s is NaN, which int32 turns into 0", input);
         break;

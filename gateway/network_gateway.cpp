@@ -109,6 +109,23 @@ void refuseBreach(const ContractBreach& b)
     }
 }
 
+// A per-population input with more elements than Npop passes its size check
+// as one row or one column (mu_vec = 6:2:20 with one population) and is read
+// for its first Npop only. taurise is read past Npop (its first two decay
+// the currents), so it is not looked at.
+void notePopulationInputsTooLong(int32_t Npop, const Argument* args, SuspectList& found)
+{
+    for (int k = 0; k < IN_COUNT; ++k) {
+        const NetworkInputRow& row = kRows[k];
+        const bool perPopulation = row.spec.rule == SizeRule::either && row.spec.countInput == IN_NPOP &&
+                                   row.spec.plus == 0 && row.suspectField != kNoSuspectField;
+        if (perPopulation && row.suspectField != NET_TAURISE && Npop >= 0 &&
+            args[k].elements > static_cast<uint64_t>(Npop))
+            noteSuspect(found, row.suspectField, -1, static_cast<double>(args[k].elements),
+                        SuspectReason::morePopulationEntries, Npop);
+    }
+}
+
 // The one warning about the run's inputs, if any; NtGiven is Nt as given,
 // before its truncation.
 void warnSuspectNetworkInputs(const NetworkCall& call, double NtGiven, const Argument* args)
@@ -124,6 +141,7 @@ void warnSuspectNetworkInputs(const NetworkCall& call, double NtGiven, const Arg
     for (int k = 0; k < IN_COUNT; ++k)
         if (kRows[k].spec.taking == Taking::int32 && kRows[k].suspectField != kNoSuspectField)
             noteNaNIndices(found, kRows[k].suspectField, args[k]);
+    notePopulationInputsTooLong(call.config.Npop, args, found);
     warnSuspectInputs(kPlugin, found, names);
 }
 

@@ -122,6 +122,7 @@ void noteCellFindings(const AnalysisCall& call, uint64_t c, SuspectList& found)
     double last = 0.0;
     const EifCell cell = cellAt(call.cells, c, &last);
     SuspectList one;
+    findResetBeyondGrid(cell, one);
     findSuspectCellInputs(cell, c == 0 ? call.freqs : nullptr, c == 0 ? call.count : 0, one);
     for (int i = 0; i < one.count; ++i) {
         const Suspect& s = one.items[i];
@@ -149,8 +150,10 @@ void warnSuspectCells(const AnalysisCall& call, int first)
     }
     names[FIELD_FREQS] = "freqs (input 0)";
     SuspectList found;
-    if (call.cells.cells == 1)
+    if (call.cells.cells == 1) {
+        findResetBeyondGrid(call.cell, found);
         findSuspectCellInputs(call.cell, call.freqs, call.count, found);
+    }
     for (uint64_t c = 0; c < call.cells.cells && call.cells.cells > 1; ++c)
         noteCellFindings(call, c, found);
     warnSuspectInputs(call.plugin, found, names);

@@ -93,12 +93,14 @@ function [r, E0, sigma_a, info] = eif_mean_field(net, start)
 
   [net, d] = eif_check_network(net);
   map = @(rate) rateMap(net, d, rate);
-  [first, ~, sigma_a] = map(zeros(d.Npop, 1));
+  % Checked before eif_rate sees the noise, which would warn of it first.
+  [~, sigma_a] = meanInputs(net, d, zeros(d.Npop, 1));
   if any(~(sigma_a > 0))
     error('eif_mean_field:noNoise', ...
           'Population %d has neither private nor common noise (net.sigma, net.sigma_common).', ...
           find(~(sigma_a > 0), 1));
   end
+  first = map(zeros(d.Npop, 1));
   if nargin < 2 || isempty(start)
     starts = [{first}, num2cell(repmat([1e-4 1e-2 0.1 0.3], d.Npop, 1), 1)];
   else
@@ -200,14 +202,20 @@ end
 % The rates (per ms) that eif_rate gives for the input that rates r (per ms,
 % a column) make.
 function [phi, E0, sigma_a] = rateMap(net, d, r)
-  KW = d.K .* d.w;
-  KW2 = d.K .* d.w .^ 2;
-  E0 = (net.EL + net.mu)' + KW * r;
-  s2 = (net.sigma .^ 2)' + ((net.sigma_common * d.commonScale) .^ 2)' + KW2 * r;
-  sigma_a = sqrt(s2 ./ (2 * net.tau_m'));
+  [E0, sigma_a] = meanInputs(net, d, r);
   phi = zeros(d.Npop, 1);
   for i = 1:d.Npop
     phi(i) = eif_rate(E0(i), sigma_a(i), net.tauref(i), net.vre(i), net.VT(i), net.vth(i), ...
                       net.DeltaT(i), net.tau_m(i), net.vlb(i), net.dV(i));
   end
+end
+
+% The mean input E0 and the noise sigma_a (mV) that rates r (per ms, a
+% column) make.
+function [E0, sigma_a] = meanInputs(net, d, r)
+  KW = d.K .* d.w;
+  KW2 = d.K .* d.w .^ 2;
+  E0 = (net.EL + net.mu)' + KW * r;
+  s2 = (net.sigma .^ 2)' + ((net.sigma_common * d.commonScale) .^ 2)' + KW2 * r;
+  sigma_a = sqrt(s2 ./ (2 * net.tau_m'));
 end

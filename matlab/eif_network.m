@@ -342,7 +342,14 @@
 %                           negative (0 is fine); an EL, vth, vre, VT,
 %                           mu_vec, sigma_vec, sigma_common or delivered
 %                           wval not finite; a NaN in wind, wpost, pinds
-%                           or tauDelay (int32 makes it 0). Silence it
+%                           or tauDelay (int32 makes it 0); steps that end,
+%                           at Nt*dt, more than a step past T, or short of
+%                           it with Nt = fix(T) (Nt = T: /dt forgotten; a
+%                           run with neurons only); a per-population input
+%                           other than taurise with more elements than
+%                           Npop (mu_vec = 6:2:20 with one population is
+%                           read as 6); a tauDelay above maxDelay (taken
+%                           modulo maxDelay+1). Silence it
 %                           with warning('off', 'eif_network:suspectInput')
 %                           or make it an error with warning('error', ...).
 %    Warning eif_network:maxSpikes, the message

@@ -76,7 +76,9 @@ function [S, C, rho, th] = eif_network_spectra(net, freqs, start)
 %
 %   Inputs:
 %    net    network description (struct, see eif_check_network).
-%    freqs  frequencies (Hz), a vector of nf values; f = 0 gives NaN.
+%    freqs  frequencies (Hz), a vector of nf values; f = 0 gives NaN. A
+%           largest |freqs| below 1 but not 0 (kHz given, most likely)
+%           gives the warning eif_network_spectra:suspectInput.
 %    start  optional, passed to eif_mean_field (start rates, Hz).
 %
 %   Outputs:
@@ -118,6 +120,7 @@ function [S, C, rho, th] = eif_network_spectra(net, freqs, start)
   [net, d] = eif_check_network(net);
   [rates, E0, sigma_a, mf] = eif_mean_field(net, start);
 
+  eif_warn_frequency_unit('eif_network_spectra', freqs, 'Hz');
   freqs = double(freqs(:));
   f0 = 1e-5;                          % kHz: the zero-frequency limit from f0 and 2 f0
   f = [freqs / 1000; f0; 2 * f0];

@@ -21,7 +21,9 @@ function [S, se, K, power] = eif_population_spectra(times, ids, pinds, t0, t1, f
 %               (counted from 1) holds neurons pinds(p) .. pinds(p+1)-1,
 %               counted from 0, and has N_p = pinds(p+1) - pinds(p).
 %   t0, t1      the window (ms).
-%   freqs       frequencies (Hz), any vector.
+%   freqs       frequencies (Hz), any vector. A largest |freqs| below 1
+%               but not 0 (kHz given, most likely) gives the warning
+%               eif_population_spectra:suspectInput.
 %   nseg        number of segments (default 1).
 %
 %   S   Npop x Npop x numel(freqs) spectra (diagonal) and cross-spectra
@@ -73,6 +75,7 @@ function [S, se, K, power] = eif_population_spectra(times, ids, pinds, t0, t1, f
   end
   Npop = numel(pinds) - 1;
   N = diff(pinds);
+  eif_warn_frequency_unit('eif_population_spectra', freqs, 'Hz');
   fk = double(freqs(:))' / 1000;               % kHz
   times = double(times(:));
   ids = double(ids(:));

@@ -82,7 +82,9 @@
 %   of a single point; or a vre that lies within dV/100 of no grid point
 %   vth - k*dV (k = 0 .. n-2), so that the reset is never felt and r0 is
 %   wrong (with vth - vre = 35, dV = 0.03 gives 12.8 Hz where dV = 0.035
-%   gives 15.4): choose dV so that (vth - vre)/dV is a whole number. The
+%   gives 15.4): choose dV so that (vth - vre)/dV is a whole number. When
+%   the grid's bounds are the cause, that comes first: a vre below vlb (the
+%   grid's lower end), or above vth (vth and vre swapped). The
 %   result is computed all the same (sigma = 0, a zero DeltaT and the like
 %   give Inf or NaN). warning('off', 'eif_rate:suspectInput') silences it,
 %   warning('error', 'eif_rate:suspectInput') makes it an error.

@@ -76,8 +76,9 @@
 %                                  exceed this machine's physical memory;
 %                                  the message says what was sized and
 %                                  how many bytes.
-%   Warning eif_spectrum:suspectInput, one per call: as for eif_rate, and a
-%   frequency that is not finite. The results are computed all the
+%   Warning eif_spectrum:suspectInput, one per call: as for eif_rate, a
+%   frequency that is not finite, and a largest |frequency| above 100
+%   (100 kHz with times in ms: Hz given for kHz, most likely). The results are computed all the
 %   same.
 %
 %   Ctrl-C: in Octave a long call stops at the next frequency or block of

@@ -15,7 +15,9 @@ function [S, se, K] = eif_spike_spectrum(times, ids, neurons, t0, t1, freqs, nse
 %               record entries) are ignored.
 %   neurons     the neurons to average over, counted from 0 like ids.
 %   t0, t1      the window (ms).
-%   freqs       frequencies (kHz, cycles per ms), any vector.
+%   freqs       frequencies (kHz, cycles per ms), any vector. A largest
+%               |freqs| above 100 (Hz given, most likely) gives the warning
+%               eif_spike_spectrum:suspectInput.
 %   nseg        number of segments (default 1).
 %
 %   S   numel(freqs) x 1, spikes per ms (multiply by 1000 for Hz, the unit
@@ -41,6 +43,7 @@ function [S, se, K] = eif_spike_spectrum(times, ids, neurons, t0, t1, freqs, nse
     error('eif_spike_spectrum:badInput', 'Need t1 > t0 and a whole number of segments nseg >= 1.');
   end
   freqs = double(freqs(:))';
+  eif_warn_frequency_unit('eif_spike_spectrum', freqs, 'kHz');
   neurons = double(neurons(:));
   times = double(times(:));
   ids = double(ids(:));

@@ -75,6 +75,32 @@ void checkDeliveredWeights(SuspectList& found, const SimConfig& config, const Sy
     }
 }
 
+// Where the steps end against T: past it by more than a step (spikes
+// after fix(T) count toward rates that divide by fix(T) - fix(Tburn)), or
+// short of it with Nt equal to fix(T), the classic forgotten /dt. Only the
+// rates suffer, so a run without neurons is not looked at.
+void checkStepsAgainstT(SuspectList& found, const SimConfig& config, double NtGiven)
+{
+    if (config.Ntot <= 0 || config.Nt <= 0 || !(config.dt > 0.0) || !std::isfinite(config.dt) ||
+        !fitsInt32(config.T))
+        return;
+    // A step's worth of slack, and a little more for the rounding of Nt*dt.
+    const double end = static_cast<double>(config.Nt) * config.dt;
+    const double slack = config.dt * (1.0 + 1e-9);
+    const bool past = end - config.T > slack;
+    const bool forgotDt = config.T - end > slack && config.Nt == truncateToInt32(config.T);
+    if (past || forgotDt)
+        noteSuspect(found, NET_NT, -1, NtGiven, SuspectReason::stepsMissT, end);
+}
+
+void checkDelaysInRing(SuspectList& found, const SimConfig& config, const PopulationTable& populations)
+{
+    for (int32_t p = 0; p < config.Npop; ++p)
+        if (populations.tauDelay[p] > config.maxDelay)
+            noteSuspect(found, NET_TAUDELAY, p, populations.tauDelay[p], SuspectReason::delayBeyondRing,
+                        config.maxDelay);
+}
+
 }  // namespace
 
 void findSuspectNetworkInputs(const SimConfig& config, double NtGiven, const PopulationTable& populations,
@@ -85,6 +111,7 @@ void findSuspectNetworkInputs(const SimConfig& config, double NtGiven, const Pop
         noteSuspect(found, NET_NT, -1, NtGiven, SuspectReason::notFinite);
     else if (config.Nt <= 0)
         noteSuspect(found, NET_NT, -1, NtGiven, SuspectReason::noSteps, config.Nt);
+    checkStepsAgainstT(found, config, NtGiven);
     checkTruncatedTime(found, NET_TBURN, config.Tburn);
     if (fitsInt32(config.T) && fitsInt32(config.Tburn)) {
         // The window the rates divide by, formed as the rates form it.
@@ -109,5 +136,6 @@ void findSuspectNetworkInputs(const SimConfig& config, double NtGiven, const Pop
     checkFinite(found, NET_SIGMA_VEC, populations.sigma_vec, Npop);
     checkPositive(found, NET_DELTAT, populations.DeltaT, Npop);
     checkFinite(found, NET_VT, populations.VT, Npop);
+    checkDelaysInRing(found, config, populations);
     checkFiniteScalar(found, NET_SIGMA_COMMON, config.sigma_common);
 }

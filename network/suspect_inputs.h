@@ -38,7 +38,9 @@ enum NetworkInput {
 // fix(T) - fix(Tburn) of zero or less; a population's tau_m, DeltaT or
 // taurise not finite and positive, or its tauref not finite or negative;
 // EL, vth, vre, VT, mu_vec, sigma_vec or sigma_common not finite; a
-// delivered weight wval not finite.
+// delivered weight wval not finite; steps that end, at Nt*dt, more than a
+// step past T, or short of it with Nt = fix(T) (a forgotten /dt); a
+// tauDelay above maxDelay.
 // Needs a call the simulator can run: the tables hold what the config says
 // and every delivered synapse entry lies inside them.
 void findSuspectNetworkInputs(const SimConfig& config, double NtGiven, const PopulationTable& populations,

@@ -54,7 +54,24 @@ void findSuspectCellInputs(const EifCell& cell, const double* freqs, int32_t cou
     else if (std::isfinite(cell.vre) && !resetOnGrid(cell, nearest))
         noteSuspect(found, FIELD_VRE, -1, cell.vre, SuspectReason::resetOffGrid, nearest);
 
-    for (int32_t i = 0; i < count; ++i)
+    int32_t largest = -1;
+    for (int32_t i = 0; i < count; ++i) {
         if (!std::isfinite(freqs[i]))
             noteSuspect(found, FIELD_FREQS, i, freqs[i], SuspectReason::notFinite);
+        else if (largest < 0 || std::fabs(freqs[i]) > std::fabs(freqs[largest]))
+            largest = i;
+    }
+    // In cycles per ms, 100 is 100 kHz: a vector of Hz given by mistake.
+    if (largest >= 0 && std::fabs(freqs[largest]) > 100.0)
+        noteSuspect(found, FIELD_FREQS, largest, freqs[largest], SuspectReason::frequencyUnit);
+}
+
+void findResetBeyondGrid(const EifCell& cell, SuspectList& found)
+{
+    if (!(cell.dV > 0.0) || !std::isfinite(cell.vre) || !std::isfinite(cell.vlb) || !std::isfinite(cell.vth))
+        return;
+    if (cell.vre > cell.vth)
+        noteSuspect(found, FIELD_VRE, -1, cell.vre, SuspectReason::resetAboveThreshold, cell.vth);
+    else if (cell.vre < cell.vlb)
+        noteSuspect(found, FIELD_VRE, -1, cell.vre, SuspectReason::resetBelowGrid, cell.vlb);
 }

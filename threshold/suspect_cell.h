@@ -19,9 +19,17 @@ enum CellInput {
 // Appends to `found`: any cell parameter that is not finite; sigma, tau_m
 // or DeltaT not positive; tauref negative; a grid of a single point (under
 // vth); a vre that no grid point the sweep tests lies within dV/100 of, so
-// that the reset is never felt; and each of the count frequencies that is
-// not finite. Needs gridExists(cell).
+// that the reset is never felt; each of the count frequencies that is not
+// finite; and a largest frequency above 100 (in cycles per ms, 100 kHz: Hz
+// given for kHz, most likely). Needs gridExists(cell).
 void findSuspectCellInputs(const EifCell& cell, const double* freqs, int32_t count, SuspectList& found);
+
+// Appends to `found` why the reset cannot lie on the grid, when the grid's
+// bounds say so: vre below vlb, or above vth (the two swapped, say). Noted
+// on vre, before what findSuspectCellInputs finds, so that the warning
+// names this cause ahead of the reset being off the grid. Needs
+// gridExists(cell).
+void findResetBeyondGrid(const EifCell& cell, SuspectList& found);
 
 // Whether some grid point the sweep tests (top down to 1, at the voltages
 // of the sweep's repeated subtraction) is the reset point; if none is,

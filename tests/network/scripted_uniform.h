@@ -5,6 +5,7 @@
 // scripted_instances.cpp.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "rng/gaussian_source.h"
@@ -37,13 +38,14 @@ inline void handBackUniforms(ScriptedUniform& u, int32_t n)
 
 // A stream that cannot take words back (the step then draws no further than
 // it needs): the library's default rand() sequence from the built-in
-// replica, with a count of every draw.
+// replica, with a count of every draw. The count is atomic so that another
+// thread may watch a run begin.
 struct CountingUniform {
     GlibcRandom random;
-    int64_t draws = 0;
+    std::atomic<int64_t> draws{0};
 };
 inline int32_t nextUniform(CountingUniform& u)
 {
-    ++u.draws;
+    u.draws.fetch_add(1, std::memory_order_relaxed);
     return glibcRandomNext(u.random);
 }

@@ -558,7 +558,8 @@ TEST(SmallNetwork, EveryThreadCountGivesTheBitsOfOneOnRandsOwnWords)
 
 // Ctrl-C during a run on several threads: the run ends before its next step
 // and every thread is joined (else this test would not end). The flag is
-// raised from another thread while the run goes on.
+// raised from another thread while the run goes on: only once the run has
+// drawn its first words, however slowly a loaded machine sets it up.
 TEST(SmallNetwork, StopRequestEndsARunOnSeveralThreads)
 {
     NetFixture net;
@@ -568,11 +569,15 @@ TEST(SmallNetwork, StopRequestEndsARunOnSeveralThreads)
     net.config.threads = 4;
     volatile std::sig_atomic_t flag = 0;
     net.config.stopRequest = &flag;
+    GaussianSource<CountingUniform> source;
     std::thread raiser([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (source.uniform.draws.load(std::memory_order_relaxed) == 0 &&
+               std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         raiseStop(&flag);
     });
-    GaussianSource<CountingUniform> source;
     const SimStatus status = net.run(source);
     raiser.join();
     EXPECT_EQ(status, SimStatus::interrupted);

@@ -119,6 +119,47 @@ TEST(SuspectNetworkInputs, FindingsCarryTheValuesGiven)
     EXPECT_EQ(found[1].value, -3.5);
 }
 
+// Where the steps end against T (at Nt*dt), and delays the ring of
+// maxDelay+1 slots takes modulo its size.
+TEST(SuspectNetworkInputs, StepsAgainstTAndDelaysBeyondTheRing)
+{
+    using R = SuspectReason;
+    struct Case {
+        const char* what;
+        int32_t Nt;
+        int32_t maxDelay;
+        std::vector<int32_t> tauDelay;
+        std::vector<Suspect> expected;  // field, entry, value, reason, detail
+    };
+    const Case cases[] = {
+        {"the steps make T", 1000, 3, {0, 3}, {}},
+        {"short of T, Nt not T: not looked at", 10, 3, {0, 0}, {}},
+        {"Nt = T = 100: /dt forgotten", 100, 3, {0, 0}, {{NET_NT, -1, 100.0, R::stepsMissT, 100 * 0.1}}},
+        {"two steps past T", 1002, 3, {0, 0}, {{NET_NT, -1, 1002.0, R::stepsMissT, 1002 * 0.1}}},
+        {"a step past T", 1001, 3, {0, 0}, {}},
+        {"delays 4 and 7 with maxDelay 3", 1000, 3, {4, 7},
+         {{NET_TAUDELAY, 0, 4.0, R::delayBeyondRing, 3.0, 1}}},
+        {"delay 1 with maxDelay 0", 1000, 0, {1, 0}, {{NET_TAUDELAY, 0, 1.0, R::delayBeyondRing, 0.0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NetFixture net = soundNetwork();
+        net.config.Nt = c.Nt;
+        net.config.maxDelay = c.maxDelay;
+        net.tauDelay = c.tauDelay;
+        const std::vector<Suspect> found = findings(net, c.Nt);
+        ASSERT_EQ(found.size(), c.expected.size());
+        for (size_t k = 0; k < found.size(); ++k) {
+            EXPECT_EQ(found[k].field, c.expected[k].field) << k;
+            EXPECT_EQ(found[k].entry, c.expected[k].entry) << k;
+            EXPECT_EQ(found[k].value, c.expected[k].value) << k;
+            EXPECT_EQ(found[k].reason, c.expected[k].reason) << k;
+            EXPECT_EQ(found[k].detail, c.expected[k].detail) << k;
+            EXPECT_EQ(found[k].more, c.expected[k].more) << k;
+        }
+    }
+}
+
 // The stop request is read during the set-up too: with many neurons the
 // population lookup alone takes long.
 TEST(SimulateNetwork, StopRequestEndsTheSetUp)

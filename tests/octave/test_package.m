@@ -116,10 +116,3 @@ function code = child_code(work, tarball, version)
   };
   code = strjoin(lines', "\n");
 end
-
-function remove_folder(folder)
-  confirm_recursive_rmdir(false, 'local');
-  if exist(folder, 'dir')
-    rmdir(folder, 's');
-  end
-end

@@ -20,14 +20,7 @@ end
 
 % Six neurons, two populations, coupled, with private and common noise.
 function a = network_args()
-  Ntot = 6;
-  wind = [0 3 6 9 12 15 18];
-  wpost = [1 2 0  2 3 0  3 4 0  4 5 0  5 0 0  0 1 0];
-  wval = [1 1 0  1 1 0  1 1 0  -2 -2 0  -2 -2 0  -2 -2 0];
-  a = {300, 3000, 50, 2, Ntot, [3 3], 0.1, zeros(1, Ntot), zeros(2), zeros(2), ...
-       [5 8], [10 12], [-65 -65], [-50 -50], [-60 -62], [2 1], ...
-       wind, wpost, wval, [0 3 6], [], [16 15], [6 5], [2 2.5], [-55 -54], [1 2], ...
-       3, 2, 1000};
+  a = six_neuron_args();
 end
 
 function out = run_network(a)
@@ -199,13 +192,6 @@ function job_array_example_runs_by_hand()
   assert(isequal(gathered.rates, sweep.rates) && isequal(gathered.times, sweep.times) && ...
          isequal(gathered.ids, sweep.ids), 'the job array differs from the sweep');
   assert(nnz(sweep.times(1, :)) > 1000, 'the example network should fire');
-end
-
-function remove_folder(folder)
-  confirm_recursive_rmdir(false, 'local');
-  if exist(folder, 'dir')
-    rmdir(folder, 's');
-  end
 end
 
 function run_child(mode, file)

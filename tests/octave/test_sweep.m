@@ -4,16 +4,8 @@ function tests = test_sweep()
   tests = {@failing_trial_ends_every_mode_with_its_own_error, @seeds_of_the_same_noise_are_named};
 end
 
-% Six neurons in two populations, as in test_seeds.
 function a = network_args()
-  Ntot = 6;
-  wind = [0 3 6 9 12 15 18];
-  wpost = [1 2 0  2 3 0  3 4 0  4 5 0  5 0 0  0 1 0];
-  wval = [1 1 0  1 1 0  1 1 0  -2 -2 0  -2 -2 0  -2 -2 0];
-  a = {300, 3000, 50, 2, Ntot, [3 3], 0.1, zeros(1, Ntot), zeros(2), zeros(2), ...
-       [5 8], [10 12], [-65 -65], [-50 -50], [-60 -62], [2 1], ...
-       wind, wpost, wval, [0 3 6], [], [16 15], [6 5], [2 2.5], [-55 -54], [1 2], ...
-       3, 2, 1000};
+  a = six_neuron_args();
 end
 
 % Row 3 of the table gives mu_vec three entries for two populations, and

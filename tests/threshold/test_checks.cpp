@@ -113,6 +113,49 @@ TEST(SuspectCellInputs, ResetOnGridAgreesWithTheSweep)
 
 // A stop request that stays down changes no bit; a raised one ends the
 // analyses early. The grid has more points than one poll interval.
+// The grid's bounds as the cause of a reset off the grid: only a vre outside
+// vlb .. vth is named so, with the bound it passed; one on the grid's span
+// (at the threshold, at vlb, off the points only) is left to the grid test.
+TEST(SuspectCellInputs, ResetBeyondTheGridsBoundsNamesTheBound)
+{
+    using R = SuspectReason;
+    struct Case {
+        const char* what;
+        std::function<void(EifCell&)> bend;
+        bool found;
+        R reason;
+        double bound;
+    };
+    const Case cases[] = {
+        {"sound", [](EifCell&) {}, false, R::notFinite, 0.0},
+        {"vlb above vre", [](EifCell& c) { c.vlb = -60.0; }, true, R::resetBelowGrid, -60.0},
+        {"vth and vre swapped", [](EifCell& c) { c.vre = c.vth; c.vth = -65.0; }, true, R::resetAboveThreshold, -65.0},
+        {"reset at the threshold point", [](EifCell& c) { c.vre = c.vth; }, false, R::notFinite, 0.0},
+        {"reset at vlb", [](EifCell& c) { c.vlb = c.vre; }, false, R::notFinite, 0.0},
+        {"reset between two points", [](EifCell& c) { c.dV = 0.03; }, false, R::notFinite, 0.0},
+        {"vre NaN", [](EifCell& c) { c.vre = kNaN; }, false, R::notFinite, 0.0},
+        {"negative dV", [](EifCell& c) { c.dV = -0.1; c.vlb = 50.0; }, false, R::notFinite, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EifCell cell = soundCell();
+        c.bend(cell);
+        SuspectList found;
+        findResetBeyondGrid(cell, found);
+        ASSERT_EQ(found.count, c.found ? 1 : 0);
+        if (c.found) {
+            EXPECT_EQ(found.items[0].field, FIELD_VRE);
+            EXPECT_EQ(found.items[0].reason, c.reason);
+            EXPECT_EQ(found.items[0].value, cell.vre);
+            EXPECT_EQ(found.items[0].detail, c.bound);
+            // The grid test still finds the reset off the grid after it.
+            findSuspectCellInputs(cell, nullptr, 0, found);
+            ASSERT_EQ(found.count, 2);
+            EXPECT_EQ(found.items[1].reason, R::resetOffGrid);
+        }
+    }
+}
+
 TEST(StopRequest, DownChangesNothingRaisedStops)
 {
     EifCell cell = soundCell();
