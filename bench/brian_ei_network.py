@@ -78,6 +78,7 @@ def check_optimised(directory):
 
 def main():
     workdir = os.path.abspath(sys.argv[1])
+    threads = int(sys.argv[2]) if len(sys.argv) > 2 else 1
     par = read_parameters(os.path.join(workdir, 'network.txt'))
     pre = np.fromfile(os.path.join(workdir, 'synapses_pre.int32'), dtype=np.int32)
     post = np.fromfile(os.path.join(workdir, 'synapses_post.int32'), dtype=np.int32)
@@ -86,9 +87,10 @@ def main():
     from brian2 import (NeuronGroup, Network, SpikeMonitor, Synapses, defaultclock,
                         device, mV, ms, prefs, second, set_device)
 
-    project = os.path.join(workdir, 'brian')
+    # One thread: Brian 2 without OpenMP; more: its OpenMP build.
+    project = os.path.join(workdir, 'brian' if threads <= 1 else f'brian_threads{threads}')
     set_device('cpp_standalone', directory=project, build_on_run=False)
-    prefs.devices.cpp_standalone.openmp_threads = 0
+    prefs.devices.cpp_standalone.openmp_threads = threads if threads > 1 else 0
     flags = list(prefs.codegen.cpp.extra_compile_args_gcc) + ['-frecord-gcc-switches']
     prefs.codegen.cpp.extra_compile_args_gcc = flags
     c_flags = ' '.join(f for f in flags if not f.startswith('-std='))
@@ -155,7 +157,7 @@ def main():
     device.build(directory=project, compile=True, run=False, clean=True)
     n = check_optimised(project)
     print(f'Brian 2 project built in {project}: {n} object files, each with -O3; '
-          f'{len(pre)} synapses')
+          f'{len(pre)} synapses; {threads} thread(s)')
 
 
 if __name__ == '__main__':

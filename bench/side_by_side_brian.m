@@ -1,15 +1,17 @@
-function side_by_side_brian(stage, workdir, rounds)
-%SIDE_BY_SIDE_BRIAN  eif_network against Brian 2's C++ standalone mode, one core.
+function side_by_side_brian(stage, workdir, rounds, threads)
+%SIDE_BY_SIDE_BRIAN  eif_network against Brian 2's C++ standalone mode.
 %   Run through bench/side_by_side_brian.sh, which builds both programs and
 %   calls this function twice:
 %     side_by_side_brian('write', workdir)
 %       writes the network's parameters and synapses for
 %       bench/brian_ei_network.py, which builds the Brian 2 program from them
 %       into workdir/brian;
-%     side_by_side_brian('rounds', workdir, rounds)
+%     side_by_side_brian('rounds', workdir, rounds, threads)
 %       alternates, for the given number of rounds, one eif_network call
-%       and one run of the Brian 2 program (started from here, so it runs on
-%       the cores this process may use: the script pins it to one), and
+%       on `threads` threads ('Threads', threads) and one run of the Brian 2
+%       program built for as many OpenMP threads (workdir/brian for one,
+%       workdir/brian_threads<k> for k; started from here, so it runs on the
+%       cores this process may use: the script pins it to as many), and
 %       prints the cost of each in ns per neuron-step, the mean rates and
 %       the time ratio with its range over the rounds.
 %
@@ -24,12 +26,15 @@ function side_by_side_brian(stage, workdir, rounds)
   if nargin < 3 || isempty(rounds)
     rounds = 5;
   end
+  if nargin < 4 || isempty(threads)
+    threads = 1;
+  end
   [args, par] = ei_network();
   switch stage
     case 'write'
       write_network(workdir, args, par);
     case 'rounds'
-      run_rounds(workdir, args, par, rounds);
+      run_rounds(workdir, args, par, rounds, threads);
     otherwise
       error('side_by_side_brian:stage', 'unknown stage ''%s''', stage);
   end
@@ -78,8 +83,14 @@ function write_array(path, values, precision)
   fclose(fid);
 end
 
-function run_rounds(workdir, args, par, rounds)
+function run_rounds(workdir, args, par, rounds, threads)
   project = fullfile(workdir, 'brian');
+  if threads > 1
+    project = fullfile(workdir, sprintf('brian_threads%d', threads));
+  end
+  % Exactly the threads asked for, as Brian 2's OpenMP build takes them.
+  setenv('EIF_THREADS_EXACT', '1');
+  args = [args, {'Threads', threads}];
   neuronSteps = par.Ntot * par.Nt;
   short = args;
   short{2} = 100;
@@ -103,8 +114,8 @@ function run_rounds(workdir, args, par, rounds)
             brian_hz(r), brian_s(r) / eif_s(r));
   end
   ratio = brian_s ./ eif_s;
-  fprintf(['\n%d neurons, %d steps of %g ms, %d synapses, %d rounds on one core ' ...
-           '(median, range):\n'], par.Ntot, par.Nt, par.dt, numel(args{19}) - par.Ntot, rounds);
+  fprintf(['\n%d neurons, %d steps of %g ms, %d synapses, %d rounds on %d thread(s) each ' ...
+           '(median, range):\n'], par.Ntot, par.Nt, par.dt, numel(args{19}) - par.Ntot, rounds, threads);
   summary('eif_network (Octave)', 1e9 * eif_s / neuronSteps, 'ns / neuron-step');
   summary('Brian 2 C++ standalone', 1e9 * brian_s / neuronSteps, 'ns / neuron-step');
   summary('eif_network mean rate', eif_hz, 'Hz');

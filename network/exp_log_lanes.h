@@ -1,6 +1,6 @@
 // The C library's exp and log (GNU C library 2.36 on x86-64) in vector
-// lanes, bit for bit, as templates that a build's file instantiates for its
-// lanes after its target pragma.
+// lanes, bit for bit, as templates that a build's file instantiates after
+// its target pragma.
 //
 // The library computes both in plain double arithmetic from the constants
 // and tables of exp_log_tables.h, in one of two variants chosen when it is
@@ -8,14 +8,16 @@
 // some multiplies with the adds that follow them, elsewhere one without.
 // Each operation below is the one the library's machine code performs, in
 // its order; `Fused` picks the variant, and each fused step is marked.
-// Lanes outside the arguments where that code takes its main path (exp:
+// Values outside the arguments where that code takes its main path (exp:
 // |x| below 2^-54 or from 512 on, infinities, NaN; log: not a positive
 // normal number, or 1 itself) are handed to the library's own call.
 //
-// A build's lanes L name n (lanes), D (n doubles), U (n 64-bit unsigned
-// integers), fma(a, b, c) = a*b + c rounded once, gather(table, index) of
-// doubles, and any(mask) of a comparison's result.
-// Include it only after the standard headers.
+// The operations are written once over "lanes" L that name D (a double),
+// U (its bits), fma(a, b, c) = a*b + c rounded once and gather(table,
+// index); a build instantiates them for ScalarLanes<Build> in straight
+// loops over the values, which its compiler turns into vector code for the
+// build's unit (each lane the same IEEE operations; nothing is contracted
+// or reassociated). Include it only after the standard headers.
 #pragma once
 
 #include <cmath>
@@ -26,22 +28,34 @@
 
 namespace exp_log_lanes {
 
+// One value of a build's loop; the build's tag keeps every instantiation
+// private to its file.
+template <class Build>
+struct ScalarLanes {
+    typedef double D;
+    typedef uint64_t U;
+    static double fma(double a, double b, double c) { return std::fma(a, b, c); }
+    // Read as bits: a load of another type than the doubles stored, so the
+    // compiler knows the table and the output apart.
+    static double gather(const uint64_t* table, uint64_t index)
+    {
+        const uint64_t bits = table[index];
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    }
+};
+
 template <class L>
 inline typename L::D splat(double x)
 {
-    typename L::D v;
-    for (int l = 0; l < L::n; ++l)
-        v[l] = x;
-    return v;
+    return x;
 }
 
 template <class L>
 inline typename L::U splatBits(uint64_t x)
 {
-    typename L::U v;
-    for (int l = 0; l < L::n; ++l)
-        v[l] = x;
-    return v;
+    return x;
 }
 
 template <class L>
@@ -83,7 +97,7 @@ inline typename L::D expMainPath(typename L::D x)
     using namespace exp_constants;
     typedef typename L::D D;
     typedef typename L::U U;
-    const double* T = reinterpret_cast<const double*>(kExpTable);
+    const uint64_t* T = kExpTable;
     // Fused: x*invLn2N + shift, x + kd*negLn2hiN and then + kd*negLn2loN.
     D kd = mulAdd<L, Fused>(x, splat<L>(invLn2N), splat<L>(shift));
     const U ki = asBits<L>(kd);
@@ -103,13 +117,12 @@ inline typename L::D expMainPath(typename L::D x)
     return mulAdd<L, Fused>(scale, tmp, scale);
 }
 
-// Lanes off the main path: |x| below 2^-54 or from 512 on, or not finite.
-template <class L>
-inline bool expOffPath(typename L::D x)
+// 1 off the main path: |x| below 2^-54 or from 512 on, or not finite.
+inline uint64_t expOffPath(double x)
 {
-    typedef typename L::U U;
-    const U abstop = (asBits<L>(x) >> 52) & 0x7ffu;
-    return L::any((abstop - 0x3c9u) > splatBits<L>(0x3eu));
+    uint64_t u;
+    std::memcpy(&u, &x, sizeof u);
+    return (((u >> 52) & 0x7ffu) - 0x3c9u > 0x3eu) ? 1u : 0u;
 }
 
 template <class L, bool Fused>
@@ -118,8 +131,8 @@ inline typename L::D logMainPath(typename L::D x)
     using namespace log_constants;
     typedef typename L::D D;
     typedef typename L::U U;
-    const double* T = reinterpret_cast<const double*>(kLogTable);
-    const double* T2 = reinterpret_cast<const double*>(kLogSplitTable);
+    const uint64_t* T = kLogTable;
+    const uint64_t* T2 = kLogSplitTable;
     const U ix = asBits<L>(x);
     const U tmp = ix - off;
     const U i = (tmp >> 45) & 127u;
@@ -190,82 +203,75 @@ inline typename L::D logLanes(typename L::D x)
     using namespace log_constants;
     typedef typename L::U U;
     const U ix = asBits<L>(x);
-    const auto near = (ix - nearLow) < splatBits<L>(nearSpan);
-    return near ? logNearOne<L, Fused>(x) : logMainPath<L, Fused>(x);
+    const bool near = (ix - nearLow) < splatBits<L>(nearSpan);
+    // Both paths for every value, then the one that applies: no load of the
+    // tables depends on a branch, so the loop stays a vector loop.
+    const typename L::D main = logMainPath<L, Fused>(x);
+    const typename L::D nearOne = logNearOne<L, Fused>(x);
+    return near ? nearOne : main;
 }
 
-// Lanes off the main paths: zero, subnormal, negative, infinite, NaN, or 1.
-template <class L>
-inline bool logOffPath(typename L::D x)
+// 1 off the main paths: zero, subnormal, negative, infinite, NaN, or 1.
+inline uint64_t logOffPath(double x)
 {
-    typedef typename L::U U;
-    const U ix = asBits<L>(x);
-    return L::any(((ix >> 48) - 0x10u) > splatBits<L>(0x7fdfu)) ||
-           L::any(ix == splatBits<L>(0x3ff0000000000000u));
+    uint64_t u;
+    std::memcpy(&u, &x, sizeof u);
+    return ((u >> 48) - 0x10u > 0x7fdfu || u == 0x3ff0000000000000u) ? 1u : 0u;
 }
 
-// Op's function of one vector, with each lane off the fast path from the
-// library instead.
-template <class L, class Op>
-inline typename L::D laneValues(typename L::D v, int width)
+// Values per block of a map: the block's arguments are kept, so that out
+// may be x.
+constexpr int32_t kMapBlock = 256;
+
+// Op's function over x[0 .. n-1] into out (which may be x): the fast path
+// of every value in a straight loop, then the library's call for each value
+// off it, if a block has any.
+template <class Build, class Op>
+inline void mapValues(const double* x, int32_t n, double* out)
 {
-    typename L::D y = Op::fast(v);
-    if (Op::offPath(v)) {
-        for (int l = 0; l < width; ++l) {
-            if (Op::offPath(splat<L>(v[l])))
-                y[l] = Op::library(v[l]);
+    double kept[kMapBlock];
+    for (int32_t j0 = 0; j0 < n; j0 += kMapBlock) {
+        const int32_t m = n - j0 < kMapBlock ? n - j0 : kMapBlock;
+        uint64_t off = 0;
+        for (int32_t j = 0; j < m; ++j) {
+            kept[j] = x[j0 + j];
+            off |= Op::offPath(kept[j]);
+        }
+        for (int32_t j = 0; j < m; ++j)
+            out[j0 + j] = Op::fast(kept[j]);
+        if (off != 0) {
+            for (int32_t j = 0; j < m; ++j) {
+                if (Op::offPath(kept[j]) != 0)
+                    out[j0 + j] = Op::library(kept[j]);
+            }
         }
     }
-    return y;
 }
 
-// Op's function over x[0 .. n-1] into out (which may be x), L::n lanes at
-// a time; the lanes past the end of a last short vector are filled with 1.5.
-template <class L, class Op>
-inline void mapLanes(const double* x, int32_t n, double* out)
-{
-    typedef typename L::D D;
-    int32_t j = 0;
-    for (; j + L::n <= n; j += L::n) {
-        D v;
-        std::memcpy(&v, x + j, sizeof v);
-        const D y = laneValues<L, Op>(v, L::n);
-        std::memcpy(out + j, &y, sizeof y);
-    }
-    if (j < n) {
-        D v = splat<L>(1.5);
-        for (int l = 0; j + l < n; ++l)
-            v[l] = x[j + l];
-        const D y = laneValues<L, Op>(v, n - j);
-        for (int l = 0; j + l < n; ++l)
-            out[j + l] = y[l];
-    }
-}
-
-template <class L, bool Fused>
+template <class Build, bool Fused>
 struct ExpOp {
-    static typename L::D fast(typename L::D v) { return expMainPath<L, Fused>(v); }
-    static bool offPath(typename L::D v) { return expOffPath<L>(v); }
+    static double fast(double v) { return expMainPath<ScalarLanes<Build>, Fused>(v); }
+    static uint64_t offPath(double v) { return expOffPath(v); }
     static double library(double v) { return std::exp(v); }
 };
 
-template <class L, bool Fused>
+template <class Build, bool Fused>
 struct LogOp {
-    static typename L::D fast(typename L::D v) { return logLanes<L, Fused>(v); }
-    static bool offPath(typename L::D v) { return logOffPath<L>(v); }
+    static double fast(double v) { return logLanes<ScalarLanes<Build>, Fused>(v); }
+    static uint64_t offPath(double v) { return logOffPath(v); }
     static double library(double v) { return std::log(v); }
 };
 
-template <class L, bool Fused>
+template <class Build, bool Fused>
 void exponentials(const double* x, int32_t n, double* out)
 {
-    mapLanes<L, ExpOp<L, Fused>>(x, n, out);
+    mapValues<Build, ExpOp<Build, Fused>>(x, n, out);
 }
 
-template <class L, bool Fused>
+template <class Build, bool Fused>
 void logarithms(const double* x, int32_t n, double* out)
 {
-    mapLanes<L, LogOp<L, Fused>>(x, n, out);
+    mapValues<Build, LogOp<Build, Fused>>(x, n, out);
 }
 
 }  // namespace exp_log_lanes

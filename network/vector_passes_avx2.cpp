@@ -19,16 +19,7 @@
 
 namespace {
 
-// Four lanes, for the generic passes and the C library's exp and log.
-struct Avx2 {
-    static const int n = 4;
-    typedef double D __attribute__((vector_size(32)));
-    typedef uint64_t U __attribute__((vector_size(32)));
-    typedef int64_t Mask __attribute__((vector_size(32)));
-    static D fma(D a, D b, D c) { return _mm256_fmadd_pd(a, b, c); }
-    static D gather(const double* table, U index) { return _mm256_mask_i64gather_pd(_mm256_setzero_pd(), table, (__m256i)index, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8); }
-    static bool any(Mask m) { return !_mm256_testz_si256((__m256i)m, (__m256i)m); }
-};
+struct Avx2 {};
 
 // Without a compress instruction: the kept lanes of four moved to the front
 // by a permutation looked up by the mask of the four.

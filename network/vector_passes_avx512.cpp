@@ -20,16 +20,7 @@
 
 namespace {
 
-// Eight lanes, for the generic passes and the C library's exp and log.
-struct Avx512 {
-    static const int n = 8;
-    typedef double D __attribute__((vector_size(64)));
-    typedef uint64_t U __attribute__((vector_size(64)));
-    typedef int64_t Mask __attribute__((vector_size(64)));
-    static D fma(D a, D b, D c) { return _mm512_fmadd_pd(a, b, c); }
-    static D gather(const double* table, U index) { return _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, (__m512i)index, table, 8); }
-    static bool any(Mask m) { return _mm512_test_epi64_mask((__m512i)m, (__m512i)m) != 0; }
-};
+struct Avx512 {};
 
 // The accepted attempts of eight at a time, packed with the compress
 // instruction in registers and stored whole (the memory form of compress is

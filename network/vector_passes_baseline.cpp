@@ -1,6 +1,6 @@
 // The vector passes of the baseline build, which every x86-64 (and every
-// other processor) runs: the generic loops, and on x86-64 the C library's
-// exp and log in two lanes.
+// other processor) runs: the generic loops, and the C library's plain exp
+// and log (the baseline has no FMA).
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -22,28 +22,13 @@
 
 namespace {
 
-#ifdef EIF_X86_BUILDS
-// Two lanes, for the C library's exp and log (its plain variant: the
-// baseline has no FMA).
-struct Baseline {
-    static const int n = 2;
-    typedef double D __attribute__((vector_size(16)));
-    typedef uint64_t U __attribute__((vector_size(16)));
-    typedef int64_t Mask __attribute__((vector_size(16)));
-    static D gather(const double* table, U index) { return D{table[index[0]], table[index[1]]}; }
-    static bool any(Mask m) { return _mm_movemask_pd((__m128d)m) != 0; }
-};
-#else
 struct Baseline {};
-#endif
 
 constexpr VectorPassTable baselinePasses()
 {
     VectorPassTable t = generic_passes::genericPassTable<Baseline>();
-#ifdef EIF_X86_BUILDS
     t.expPlain = &exp_log_lanes::exponentials<Baseline, false>;
     t.logPlain = &exp_log_lanes::logarithms<Baseline, false>;
-#endif
     return t;
 }
 
