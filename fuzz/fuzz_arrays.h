@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host.h"
+#include "options.h"
 
 namespace fuzz {
 
@@ -52,6 +53,33 @@ int64_t gridPoints(const std::vector<host::Array>& inputs, int first);
 
 // Replaces vth, vlb and dV by the bounds of a typical grid of 2 .. 401 points.
 void typicalGrid(FuzzedDataProvider& in, std::vector<host::Array>& inputs, int first);
+
+// The value the gateway reads from each element of a numeric, logical or
+// char array, in element order; empty for any other (or a sparse) array.
+std::vector<double> elementValues(const mxArray* a);
+
+// The most grid points of any cell: over every combination of the elements
+// of vth, vlb and dV (inputs first+5, first+8, first+9); -1 when none gives
+// a grid.
+int64_t largestGridPoints(const std::vector<host::Array>& inputs, int first);
+
+// The shape the arrays in `slots` broadcast to (in each dimension the sizes
+// agree or one is 1), trailing dimensions of 1 dropped but two kept; false
+// when they do not broadcast.
+bool broadcastShape(const std::vector<host::Array>& inputs, const std::vector<int>& slots,
+                    std::vector<size_t>& shape);
+size_t elementsOf(const std::vector<size_t>& shape);
+
+// Now and then replaces some of the slots (numbers, as the typical call
+// has them) by rows, columns or matrices of 1 .. 5 values near their own,
+// which broadcast against each other or, sometimes, do not.
+void cellArrays(FuzzedDataProvider& in, std::vector<host::Array>& inputs, const std::vector<int>& slots);
+
+// Appends 1 .. 3 name-value pairs from the plug-in's option table, most of
+// them valid (a name in any case; a whole number in its range, at most
+// `mostThreads` for 'Threads'; true or false), now and then a bad one.
+void appendOptions(FuzzedDataProvider& in, std::vector<host::Array>& inputs, const OptionSpec* table, int count,
+                   int mostThreads);
 
 // Replaces up to `most` of the inputs, each by an array of any class, shape
 // and value.

@@ -1,13 +1,16 @@
 // libFuzzer target: the eif_network gateway on the toolkit's host layer.
 //
 // Each input decodes into one call: a small, mostly consistent network (so
-// that calls reach the simulator) whose 29 inputs are then partly replaced by
-// arrays of any class, shape and value. The property: no crash and no
-// sanitizer report; a call either succeeds, with outputs of the shapes the
-// plug-in promises, or fails with an "eif_network:" identifier; only the
-// capacity and the suspect-input warnings are issued, each at most once; a
-// call asking for more than three outputs is refused; nothing the call made
-// outlives it.
+// that calls reach the simulator), each of its 29 inputs made as its row of
+// the plug-in's table (eif_network_inputs.h) takes it, then partly replaced
+// by arrays of any class, shape and value, and 0 .. 3 options from the
+// plug-in's option table (a seed, progress in pieces, up to 4 threads, an
+// input and traces of any value). The property: no crash and no sanitizer
+// report; a call either succeeds, with outputs of the shapes the plug-in
+// promises, or fails with an "eif_network:" identifier; only the capacity
+// and the suspect-input warnings are issued, each at most once; a call
+// asking for more than four outputs is refused (more than three unless it
+// records traces); nothing the call made outlives it.
 //
 // Values that would only cost time or memory inside the contract (many steps,
 // a long record, a long ring) are capped before the call. Values the gateway
@@ -20,22 +23,44 @@
 
 #include "fuzz_arrays.h"
 #include "host.h"
+#include "eif_network_inputs.h"
 #include "int32_arith.h"
 #include "mex.h"
 
 namespace {
 
-enum {
-    IN_T = 0, IN_NT, IN_TBURN, IN_NPOP, IN_NTOT, IN_NCELLS, IN_DT, IN_RATES, IN_P0, IN_J, IN_TAURISE,
-    IN_TAU_M, IN_EL, IN_VTH, IN_VRE, IN_TAUREF, IN_WIND, IN_WPOST, IN_WVAL, IN_PINDS, IN_SPARE, IN_MU_VEC,
-    IN_SIGMA_VEC, IN_DELTAT, IN_VT, IN_TAUDELAY, IN_MAXDELAY, IN_SIGMA_COMMON, IN_MAXNS, IN_COUNT
-};
+using namespace eif_network_inputs;
 
 // Work the fuzzer lets one call do.
 const int64_t kMaxNeuronSteps = 20000;
 const int64_t kMaxSteps = 2000;
 const int64_t kMaxRecord = 4096;
 const int64_t kMaxRingFlags = 1 << 16;
+const int kMostThreads = 4;
+
+// The counts of one network; every input's value or size derives from them.
+struct Counts {
+    int32_t Npop, Ntot, Nt, maxDelay, maxns;
+    double dt;
+};
+
+// A value typical of each population parameter.
+double typicalOf(int position)
+{
+    switch (position) {
+    case IN_TAURISE: return 5.0;
+    case IN_TAU_M: return 10.0;
+    case IN_EL: return -65.0;
+    case IN_VTH: return -50.0;
+    case IN_VRE: return -65.0;
+    case IN_TAUREF: return 1.0;
+    case IN_MU_VEC: return 20.0;
+    case IN_SIGMA_VEC: return 10.0;
+    case IN_DELTAT: return 2.0;
+    case IN_VT: return -55.0;
+    default: return 0.0;
+    }
+}
 
 std::vector<double> populationValues(FuzzedDataProvider& in, int32_t Npop, double typical)
 {
@@ -45,55 +70,46 @@ std::vector<double> populationValues(FuzzedDataProvider& in, int32_t Npop, doubl
     return v;
 }
 
-// A consistent network of Npop populations and Ntot neurons, with some of its
-// values bent: a synapse table with occasional bad indices, boundaries that
-// may leave neurons out, delays that may be negative or beyond the ring.
-std::vector<host::Array> consistentInputs(FuzzedDataProvider& in)
+// The n of a row's size rule for these counts.
+int32_t ruleCount(const InputSpec& spec, const Counts& n)
 {
-    const int32_t Npop = in.ConsumeIntegralInRange<int32_t>(0, 4);
-    const int32_t Ntot = in.ConsumeIntegralInRange<int32_t>(0, 12);
-    const int32_t Nt = in.ConsumeIntegralInRange<int32_t>(0, 60);
-    const double dt = in.ConsumeBool() ? 0.1 : fuzz::nearly(in, 1.0);
-    const int32_t maxDelay = in.ConsumeIntegralInRange<int32_t>(0, 4);
-    const int32_t maxns = in.ConsumeIntegralInRange<int32_t>(0, 40);
+    const int32_t base = spec.countInput == IN_NPOP ? n.Npop : spec.countInput == IN_NTOT ? n.Ntot : 0;
+    return base + spec.plus;
+}
 
-    std::vector<host::Array> a(IN_COUNT);
-    a[IN_T] = fuzz::scalar(in, fuzz::nearly(in, Nt * dt));
-    a[IN_NT] = fuzz::scalar(in, Nt);
-    a[IN_TBURN] = fuzz::scalar(in, fuzz::nearly(in, 0.0));
-    a[IN_NPOP] = fuzz::scalar(in, Npop);
-    a[IN_NTOT] = fuzz::scalar(in, Ntot);
-    a[IN_NCELLS] = host::doubleRow(std::vector<double>(static_cast<size_t>(Npop), 1.0));
-    a[IN_DT] = fuzz::scalar(in, dt);
-    a[IN_RATES] = host::doubleRow(std::vector<double>(static_cast<size_t>(Ntot), 0.0));
-    a[IN_P0] = host::doubleMatrix(static_cast<size_t>(Npop), static_cast<size_t>(Npop));
-    a[IN_J] = host::doubleMatrix(static_cast<size_t>(Npop), static_cast<size_t>(Npop));
+// A scalar input from the counts.
+host::Array scalarOf(FuzzedDataProvider& in, int position, const Counts& n)
+{
+    switch (position) {
+    case IN_T: return fuzz::scalar(in, fuzz::nearly(in, n.Nt * n.dt));
+    case IN_NT: return fuzz::scalar(in, n.Nt);
+    case IN_TBURN: return fuzz::scalar(in, fuzz::nearly(in, 0.0));
+    case IN_NPOP: return fuzz::scalar(in, n.Npop);
+    case IN_NTOT: return fuzz::scalar(in, n.Ntot);
+    case IN_DT: return fuzz::scalar(in, n.dt);
+    case IN_MAXDELAY: return fuzz::scalar(in, n.maxDelay);
+    case IN_SIGMA_COMMON: return fuzz::scalar(in, fuzz::nearly(in, 1.0));
+    case IN_MAXNS: return fuzz::scalar(in, n.maxns);
+    default: return fuzz::anyArray(in);
+    }
+}
 
-    // taurise: its entry 1 is read whatever Npop is, so it usually has two.
-    std::vector<double> taurise = populationValues(in, Npop, 5.0);
-    if (in.ConsumeIntegralInRange(0, 7) != 7)
-        while (taurise.size() < 2)
-            taurise.push_back(5.0);
-    a[IN_TAURISE] = fuzz::numericTable(in, taurise);
-    a[IN_TAU_M] = fuzz::numericTable(in, populationValues(in, Npop, 10.0));
-    a[IN_EL] = fuzz::numericTable(in, populationValues(in, Npop, -65.0));
-    a[IN_VTH] = fuzz::numericTable(in, populationValues(in, Npop, -50.0));
-    a[IN_VRE] = fuzz::numericTable(in, populationValues(in, Npop, -65.0));
-    a[IN_TAUREF] = fuzz::numericTable(in, populationValues(in, Npop, 1.0));
-
-    // Synapse table: per neuron 0 .. 3 entries, the last of each never delivered.
-    std::vector<double> wind(static_cast<size_t>(Ntot) + 1);
+// Synapse table: per neuron 0 .. 3 entries, the last of each never delivered,
+// with occasional bad indices.
+void synapseTable(FuzzedDataProvider& in, const Counts& n, std::vector<host::Array>& a)
+{
+    std::vector<double> wind(static_cast<size_t>(n.Ntot) + 1);
     wind[0] = in.ConsumeIntegralInRange(0, 15) == 15 ? fuzz::anyInt32(in) : 0;
-    for (int32_t m = 0; m < Ntot; ++m)
+    for (int32_t m = 0; m < n.Ntot; ++m)
         wind[m + 1] = wind[m] + in.ConsumeIntegralInRange(0, 3);
-    if (Ntot > 0 && in.ConsumeIntegralInRange(0, 7) == 7)
+    if (n.Ntot > 0 && in.ConsumeIntegralInRange(0, 7) == 7)
         wind[in.ConsumeIntegralInRange<size_t>(0, wind.size() - 1)] = fuzz::anyInt32(in);
     const size_t entries = wind.back() > 0 && wind.back() < 64 ? static_cast<size_t>(wind.back()) : 0;
     std::vector<double> wpost(entries), wval(entries);
     for (size_t k = 0; k < entries; ++k) {
-        wpost[k] = Ntot == 0 || in.ConsumeIntegralInRange(0, 15) == 15
+        wpost[k] = n.Ntot == 0 || in.ConsumeIntegralInRange(0, 15) == 15
                        ? fuzz::anyInt32(in)
-                       : in.ConsumeIntegralInRange<int32_t>(0, Ntot - 1);
+                       : in.ConsumeIntegralInRange<int32_t>(0, n.Ntot - 1);
         wval[k] = fuzz::nearly(in, 2.0);
     }
     if (!wpost.empty() && in.ConsumeIntegralInRange(0, 7) == 7)
@@ -101,28 +117,57 @@ std::vector<host::Array> consistentInputs(FuzzedDataProvider& in)
     a[IN_WIND] = fuzz::numericTable(in, wind);
     a[IN_WPOST] = fuzz::numericTable(in, wpost);
     a[IN_WVAL] = fuzz::numericTable(in, wval);
+}
 
-    // Boundaries: population sizes summing to Ntot, or not.
-    std::vector<double> pinds(static_cast<size_t>(Npop) + 1, 0.0);
-    for (int32_t p = 1; p <= Npop; ++p)
-        pinds[p] = p == Npop ? Ntot : in.ConsumeIntegralInRange<int32_t>(0, Ntot);
+// Boundaries summing to Ntot, or not; delays that may be negative or beyond the ring.
+void populationTables(FuzzedDataProvider& in, const Counts& n, std::vector<host::Array>& a)
+{
+    std::vector<double> pinds(static_cast<size_t>(n.Npop) + 1, 0.0);
+    for (int32_t p = 1; p <= n.Npop; ++p)
+        pinds[p] = p == n.Npop ? n.Ntot : in.ConsumeIntegralInRange<int32_t>(0, n.Ntot);
     if (in.ConsumeIntegralInRange(0, 7) == 7)
         pinds[in.ConsumeIntegralInRange<size_t>(0, pinds.size() - 1)] = fuzz::anyInt32(in);
     a[IN_PINDS] = fuzz::numericTable(in, pinds);
-    a[IN_SPARE] = fuzz::anyArray(in);
-
-    a[IN_MU_VEC] = fuzz::numericTable(in, populationValues(in, Npop, 20.0));
-    a[IN_SIGMA_VEC] = fuzz::numericTable(in, populationValues(in, Npop, 10.0));
-    a[IN_DELTAT] = fuzz::numericTable(in, populationValues(in, Npop, 2.0));
-    a[IN_VT] = fuzz::numericTable(in, populationValues(in, Npop, -55.0));
-    std::vector<double> tauDelay(static_cast<size_t>(Npop));
+    std::vector<double> tauDelay(static_cast<size_t>(n.Npop));
     for (double& d : tauDelay)
-        d = in.ConsumeIntegralInRange(0, 7) == 7 ? fuzz::anyInt32(in) : in.ConsumeIntegralInRange(0, maxDelay + 2);
+        d = in.ConsumeIntegralInRange(0, 7) == 7 ? fuzz::anyInt32(in)
+                                                 : in.ConsumeIntegralInRange(0, n.maxDelay + 2);
     a[IN_TAUDELAY] = fuzz::numericTable(in, tauDelay);
+}
 
-    a[IN_MAXDELAY] = fuzz::scalar(in, maxDelay);
-    a[IN_SIGMA_COMMON] = fuzz::scalar(in, fuzz::nearly(in, 1.0));
-    a[IN_MAXNS] = fuzz::scalar(in, maxns);
+// A consistent network of Npop populations and Ntot neurons, each input made
+// as its row of the plug-in's table takes it, with some of its values bent.
+std::vector<host::Array> consistentInputs(FuzzedDataProvider& in)
+{
+    Counts n;
+    n.Npop = in.ConsumeIntegralInRange<int32_t>(0, 4);
+    n.Ntot = in.ConsumeIntegralInRange<int32_t>(0, 12);
+    n.Nt = in.ConsumeIntegralInRange<int32_t>(0, 60);
+    n.dt = in.ConsumeBool() ? 0.1 : fuzz::nearly(in, 1.0);
+    n.maxDelay = in.ConsumeIntegralInRange<int32_t>(0, 4);
+    n.maxns = in.ConsumeIntegralInRange<int32_t>(0, 40);
+
+    std::vector<host::Array> a(IN_COUNT);
+    for (const NetworkInputRow& row : kRows) {
+        const InputSpec& spec = row.spec;
+        const size_t m = static_cast<size_t>(ruleCount(spec, n));
+        if (spec.taking == Taking::scalar || spec.taking == Taking::truncated) {
+            a[row.position] = scalarOf(in, row.position, n);
+        } else if (spec.taking == Taking::sizesOnly) {
+            a[row.position] = spec.rule == SizeRule::both ? host::doubleMatrix(m, m) : host::doubleRow(std::vector<double>(m, 1.0));
+        } else if (spec.taking == Taking::doubles && spec.countInput == IN_NPOP) {
+            std::vector<double> values = populationValues(in, n.Npop, typicalOf(row.position));
+            // taurise: its entry 1 is read whatever Npop is, so it usually has two.
+            if (row.array == NetworkArray::taurise && in.ConsumeIntegralInRange(0, 7) != 7)
+                while (values.size() < 2)
+                    values.push_back(5.0);
+            a[row.position] = fuzz::numericTable(in, values);
+        } else if (spec.taking == Taking::ignored) {
+            a[row.position] = fuzz::anyArray(in);
+        }
+    }
+    synapseTable(in, n, a);
+    populationTables(in, n, a);
     return a;
 }
 
@@ -193,9 +238,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<host::Array> inputs = consistentInputs(in);
         fuzz::replaceSomeInputs(in, inputs, 4);
         capCost(in, inputs);
+        fuzz::appendOptions(in, inputs, kOptions, kOptionCount, kMostThreads);
         int nlhs = 0;
         const host::CallResult r =
-            fuzz::callAsCaller(in, mexFunction, "eif_network", inputs, 3, {"eif_network:maxSpikes"}, nlhs);
+            fuzz::callAsCaller(in, mexFunction, "eif_network", inputs, OUT_COUNT, {"eif_network:maxSpikes"}, nlhs);
         if (!r.failed)
             checkOutputs(r, inputs, nlhs);
     }

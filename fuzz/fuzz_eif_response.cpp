@@ -1,7 +1,7 @@
 // libFuzzer target: the eif_response gateway on the toolkit's host layer.
-// Each input decodes into one call: a typical neuron, a few frequencies and
+// Each input decodes into one call: a typical neuron (or cells), frequencies and
 // E1, with some of the twelve inputs replaced by arrays of any class, shape
-// and value; output 0 must be a complex column (fuzz_frequency_gateway.h).
+// and value; output 0 must be complex, frequencies x cells (fuzz_frequency_gateway.h).
 #include "fuzz_frequency_gateway.h"
 #include "mex.h"
 

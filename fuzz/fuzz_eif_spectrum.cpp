@@ -1,7 +1,8 @@
 // libFuzzer target: the eif_spectrum gateway on the toolkit's host layer.
-// Each input decodes into one call: a typical neuron and a few frequencies,
-// with some of the twelve inputs replaced by arrays of any class, shape and
-// value; output 0 must be a real column (fuzz_frequency_gateway.h).
+// Each input decodes into one call: a typical neuron (or cells), frequencies
+// and r0, with some of the twelve inputs replaced by arrays of any class,
+// shape and value; output 0 must be real, frequencies x cells
+// (fuzz_frequency_gateway.h).
 #include "fuzz_frequency_gateway.h"
 #include "mex.h"
 

@@ -17,12 +17,14 @@ struct FrequencyGateway {
     bool complexOutput;  // output 0 is complex
 };
 
-// Decodes one call of the gateway from the fuzzer's bytes, makes it and
-// checks it. The property: no crash and no sanitizer report; a call either
-// succeeds with an N x 1 column of the gateway's complexity (0 x 1 for no
-// frequency) or fails with an identifier of the plug-in; its only warning is
-// the suspect-input one, at most once; a call asking for two outputs is
-// refused; nothing the call made outlives it.
+// Decodes one call of the gateway from the fuzzer's bytes (up to a few
+// hundred frequencies, cell inputs that broadcast or not, 0 .. 3 options
+// with 'Threads' above 1 among them), makes it and checks it. The property:
+// no crash and no sanitizer report; a call either succeeds with a
+// frequencies x cells array of the gateway's complexity or fails with an
+// identifier of the plug-in (and fails whenever the cell inputs do not
+// broadcast); its only warning is the suspect-input one, at most once; a
+// call asking for two outputs is refused; nothing the call made outlives it.
 int fuzzFrequencyGateway(const FrequencyGateway& gateway, const uint8_t* data, size_t size);
 
 }  // namespace fuzz

@@ -1,15 +1,17 @@
 // The 29 positional inputs of eif_network, one row each: its name, how it is
 // taken, its size check and message, the field of the run's records it fills,
 // the array the simulator's contract knows it as, and the field its
-// suspect-input findings carry. The gateway, the fuzz harness and the tests
-// of both languages derive every numbering and check from these rows. (Every
-// plug-in <name> has its table as <name>_inputs::kInputs, of
-// <name>_inputs::kInputCount entries.)
+// suspect-input findings carry; then its options, one row each. The gateway,
+// the fuzz harness and the tests of both languages derive every numbering and
+// check from these rows. (Every plug-in <name> has its tables as
+// <name>_inputs::kInputs, of kInputCount entries, and kOptions, of
+// kOptionCount.)
 #pragma once
 
 #include "contract.h"
 #include "input_table.h"
 #include "network.h"
+#include "options.h"
 #include "suspect_inputs.h"
 
 namespace eif_network_inputs {
@@ -212,6 +214,21 @@ constexpr bool everyArrayAndFieldHasAnInput()
     return true;
 }
 static_assert(everyArrayAndFieldHasAnInput(), "every contract array and finding field is some input");
+
+// The options after the inputs: the noise from a private stream of this seed
+// (0 .. 2^32-1, as srand takes it); a line of progress every few seconds;
+// the threads of the run (the bits do not depend on them); an input current
+// and the traces to record (their values are read by network_stimulus.h).
+enum { OPT_SEED = 0, OPT_PROGRESS, OPT_THREADS, OPT_INPUT, OPT_RECORD, OPT_COUNT };
+inline constexpr OptionSpec kOptions[OPT_COUNT] = {
+    {"Seed", OptionKind::wholeNumber, 0.0, 4294967295.0},
+    {"Progress", OptionKind::flag, 0.0, 1.0},
+    threadsOption(1024.0),
+    {"Input", OptionKind::anyValue, 0.0, 0.0, true},
+    {"Record", OptionKind::anyValue, 0.0, 0.0, true},
+};
+constexpr int kOptionCount = OPT_COUNT;
+static_assert(kOptionCount <= kMaxOptions, "more options than OptionValues holds");
 
 // The traces come with the option 'Record' only.
 enum { OUT_RATES = 0, OUT_TIMES, OUT_IDS, OUT_TRACES, OUT_COUNT };

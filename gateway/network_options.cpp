@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "eif_network_inputs.h"
 #include "host_port.h"
 #include "int32_arith.h"
 #include "options.h"
@@ -14,16 +15,7 @@ namespace {
 
 const char* const kPlugin = "eif_network";
 
-enum { OPT_SEED = 0, OPT_PROGRESS, OPT_THREADS, OPT_INPUT, OPT_RECORD, OPT_COUNT };
-const OptionSpec kNetworkOptions[OPT_COUNT] = {
-    {"Seed", OptionKind::wholeNumber, 0.0, 4294967295.0},
-    {"Progress", OptionKind::flag, 0.0, 1.0},
-    threadsOption(1024.0),
-    // Their values are read by network_stimulus.h.
-    {"Input", OptionKind::anyValue, 0.0, 0.0, true},
-    {"Record", OptionKind::anyValue, 0.0, 0.0, true},
-};
-static_assert(OPT_COUNT <= kMaxOptions, "more options than OptionValues holds");
+using namespace eif_network_inputs;
 
 // Progress: nothing for the first seconds, then a line every few.
 constexpr double kFirstLine = 2.0;    // s of wall time before the first line
@@ -124,7 +116,7 @@ OptionArgument optionArgument(const OptionValues& values, int index, const Argum
 
 NetworkOptions readNetworkOptions(int given, const Argument* args, int first)
 {
-    const OptionValues values = readOptions(kPlugin, given, args, first, kNetworkOptions, OPT_COUNT);
+    const OptionValues values = readOptions(kPlugin, given, args, first, kOptions, kOptionCount);
     NetworkOptions options;
     options.seeded = values.given[OPT_SEED];
     options.seed = static_cast<uint32_t>(values.value[OPT_SEED]);

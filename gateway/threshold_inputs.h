@@ -46,16 +46,22 @@ inline constexpr FrequencyGatewayInputs kSpectrumInputs = frequencyGatewayInputs
 enum { OPT_ANALYSIS_THREADS = 0, OPT_ANALYSIS_COUNT };
 inline constexpr OptionSpec kAnalysisOptions[OPT_ANALYSIS_COUNT] = {threadsOption(256.0)};
 
-// Each analysis plug-in's table, where the build and the tests look for it.
+// Each analysis plug-in's tables, where the build and the tests look for them.
 namespace eif_rate_inputs {
 inline constexpr const InputSpec* kInputs = kCellInputs;
 constexpr int kInputCount = kCellInputCount;
+inline constexpr const OptionSpec* kOptions = kAnalysisOptions;
+constexpr int kOptionCount = OPT_ANALYSIS_COUNT;
 }  // namespace eif_rate_inputs
 namespace eif_response_inputs {
 inline constexpr const InputSpec* kInputs = kResponseInputs.specs;
 constexpr int kInputCount = IN_FREQUENCY_GATEWAY_COUNT;
+inline constexpr const OptionSpec* kOptions = kAnalysisOptions;
+constexpr int kOptionCount = OPT_ANALYSIS_COUNT;
 }  // namespace eif_response_inputs
 namespace eif_spectrum_inputs {
 inline constexpr const InputSpec* kInputs = kSpectrumInputs.specs;
 constexpr int kInputCount = IN_FREQUENCY_GATEWAY_COUNT;
+inline constexpr const OptionSpec* kOptions = kAnalysisOptions;
+constexpr int kOptionCount = OPT_ANALYSIS_COUNT;
 }  // namespace eif_spectrum_inputs

@@ -29,10 +29,12 @@ function out = eif_sweep(args, seeds, varargin)
 %               0 and 1 together, give the warning eif_sweep:suspectInput
 %               (the sweep goes on).
 %   Options (name-value pairs, names in any case):
-%    'Inputs'   which entries of args the table sets, as MATLAB indexes
-%               the cell, from 1: one more than the input's number in help
-%               eif_network and its messages (22 sets args{22}, mu_vec,
-%               input 21; 28 sets sigma_common, input 27).
+%    'Inputs'   which inputs the table sets: their names as help
+%               eif_network gives them ({'mu_vec', 'sigma_common'}), or
+%               the entries of args, as MATLAB indexes the cell, from 1:
+%               one more than the input's number in help eif_network and
+%               its messages (22 sets args{22}, mu_vec, input 21; 28 sets
+%               sigma_common, input 27).
 %    'Values'   the table: one row per run, one column per position. A
 %               numeric matrix sets scalar inputs; a cell array may hold any
 %               value (a vector per population, say).
@@ -156,7 +158,7 @@ function [positions, table, workers, mode] = read_options(options)
     end
     switch lower(name)
       case 'inputs'
-        positions = value(:)';
+        positions = input_positions(value);
       case 'values'
         table = value;
       case 'workers'
@@ -183,6 +185,33 @@ function [positions, table, workers, mode] = read_options(options)
     if size(table, 2) ~= numel(positions)
       error('eif_sweep:badTable', 'Values must have one column per entry of Inputs (%d)', numel(positions));
     end
+  end
+end
+
+% Names of eif_network's inputs become their places in args (from 1);
+% numbers pass as they are, to be checked with the table.
+function positions = input_positions(value)
+  if ischar(value)
+    value = {value};
+  end
+  if ~iscell(value)
+    positions = value(:)';
+    return;
+  end
+  names = {'T', 'Nt', 'Tburn', 'Npop', 'Ntot', 'Ncells', 'dt', 'rates0', 'p0', 'J', 'taurise', ...
+           'tau_m', 'EL', 'vth', 'vre', 'tauref', 'wind', 'wpost', 'wval', 'pinds', 'spare', ...
+           'mu_vec', 'sigma_vec', 'DeltaT', 'VT', 'tauDelay', 'maxDelay', 'sigma_common', 'maxns'};
+  positions = zeros(1, numel(value));
+  for k = 1:numel(value)
+    at = [];
+    if ischar(value{k})
+      at = find(strcmp(value{k}, names));
+    end
+    if isempty(at)
+      error('eif_sweep:badTable', 'Inputs entry %d is not the name of an input of eif_network (%s)', ...
+            k, strjoin(names, ', '));
+    end
+    positions(k) = at;
   end
 end
 

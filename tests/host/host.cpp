@@ -24,7 +24,10 @@ struct mxArray_tag {
     std::vector<size_t> jc;  // sparse: cols + 1 column starts
     std::vector<unsigned char> bytes;  // elements of every other numeric, logical or char class
     bool madeInCall = false;  // reclaimed when the call ends unless handed back
-    size_t dims[2] = {};      // what mxGetDimensions hands out: rows, cols
+    // All dimensions of an array of more than two (rows, then the rest,
+    // whose product is cols); empty for two, when mxGetDimensions hands out
+    // rows and cols from here.
+    std::vector<size_t> shape;
     // A struct: its field names, and per element one value per field (null
     // where unset). A value belongs to its struct (parent), which deletes it.
     std::vector<std::string> fieldNames;
@@ -285,17 +288,17 @@ double mxGetScalar(const mxArray* array)
 }
 
 size_t mxGetM(const mxArray* a) { return live(a)->rows; }
-mwSize mxGetNumberOfDimensions(const mxArray* a)
+mwSize mxGetNumberOfDimensions(const mxArray* array)
 {
-    live(a);
-    return 2;
+    const mxArray_tag* a = live(array);
+    return a->shape.size() > 2 ? a->shape.size() : 2;
 }
 const mwSize* mxGetDimensions(const mxArray* array)
 {
     auto* a = const_cast<mxArray_tag*>(live(array));
-    a->dims[0] = a->rows;
-    a->dims[1] = a->cols;
-    return a->dims;
+    if (a->shape.size() <= 2)
+        a->shape = {a->rows, a->cols};
+    return a->shape.data();
 }
 size_t mxGetN(const mxArray* a) { return live(a)->cols; }
 
@@ -420,11 +423,17 @@ mxArray* mxCreateNumericMatrix(mwSize m, mwSize n, mxClassID classid, mxComplexi
 
 mxArray* mxCreateNumericArray(mwSize ndim, const mwSize* dims, mxClassID classid, mxComplexity complexity)
 {
-    size_t cols = ndim > 1 ? dims[1] : 1;
-    for (mwSize d = 2; d < ndim; ++d)
-        if (dims[d] != 1)
-            misuse("an array of more than two dimensions (this layer holds two)");
-    return mxCreateNumericMatrix(ndim > 0 ? dims[0] : 0, cols, classid, complexity);
+    size_t cols = 1;
+    for (mwSize d = 1; d < ndim; ++d)
+        cols = countElements(cols, dims[d]);
+    mxArray* a = mxCreateNumericMatrix(ndim > 0 ? dims[0] : 0, cols, classid, complexity);
+    // Trailing dimensions of 1 are dropped, as the hosts drop them.
+    mwSize kept = ndim;
+    while (kept > 2 && dims[kept - 1] == 1)
+        --kept;
+    if (kept > 2)
+        a->shape.assign(dims, dims + kept);
+    return a;
 }
 
 void mxDestroyArray(mxArray* array)
@@ -631,6 +640,15 @@ Array doubleRow(const std::vector<double>& values) { return doubleMatrix(1, valu
 Array doubleColumn(const std::vector<double>& values) { return doubleMatrix(values.size(), 1, values); }
 Array doubleScalar(double value) { return doubleMatrix(1, 1, {value}); }
 Array emptyDouble(size_t rows, size_t cols) { return doubleMatrix(rows, cols); }
+
+Array doubleArray(const std::vector<size_t>& dims, const std::vector<double>& values)
+{
+    mxArray* a = mxCreateNumericArray(dims.size(), dims.data(), mxDOUBLE_CLASS, mxREAL);
+    requireCount(a->rows, a->cols, values.size());
+    if (!values.empty())
+        a->re = values;
+    return callerArray(a);
+}
 
 Array complexMatrix(size_t rows, size_t cols, const std::vector<double>& re, const std::vector<double>& im)
 {

@@ -43,6 +43,8 @@ Array doubleRow(const std::vector<double>& values);
 Array doubleColumn(const std::vector<double>& values);
 Array doubleScalar(double value);
 Array emptyDouble(size_t rows = 0, size_t cols = 0);
+// An array of any number of dimensions (trailing ones of 1 dropped).
+Array doubleArray(const std::vector<size_t>& dims, const std::vector<double>& values = {});
 Array complexMatrix(size_t rows, size_t cols, const std::vector<double>& re,
                     const std::vector<double>& im);
 // A sparse double matrix holding the nonzeros of the given full values.

@@ -51,7 +51,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
 double mxGetScalar(const mxArray* a);
 size_t mxGetM(const mxArray* a);
 size_t mxGetN(const mxArray* a);
-/* Every array of this layer has two dimensions. */
+/* Two dimensions, or more for an array made with more. */
 mwSize mxGetNumberOfDimensions(const mxArray* a);
 const mwSize* mxGetDimensions(const mxArray* a);
 size_t mxGetNumberOfElements(const mxArray* a);
@@ -86,7 +86,6 @@ void mxSetFieldByNumber(mxArray* a, mwIndex i, int n, mxArray* value);
 /* Making arrays; every element starts at zero. */
 mxArray* mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity complexity);
 mxArray* mxCreateNumericMatrix(mwSize m, mwSize n, mxClassID classid, mxComplexity complexity);
-/* Dimensions beyond the second must be 1 in this layer. */
 mxArray* mxCreateNumericArray(mwSize ndim, const mwSize* dims, mxClassID classid, mxComplexity complexity);
 void mxDestroyArray(mxArray* a);
 

@@ -308,3 +308,30 @@ TEST_P(FrequencyGateway, CellArraysThatDoNotBroadcastAreRefused)
                       " (input 11) is 1x2: arrays of cell parameters must have one shape, or 1 in each dimension "
                       "where they differ");
 }
+
+// Cells of two or more dimensions: frequencies x the cells' shape.
+TEST_P(FrequencyGateway, AMatrixOfCellsGivesAThreeDimensionalOutput)
+{
+    const std::vector<double> freqs = {0.02, 0.2};
+    Inputs in = typicalInputs(host::doubleRow(freqs));
+    in.replace(1, host::doubleRow({-58.0, -52.0}));     // E0 along the second dimension
+    in.replace(2, host::doubleColumn({3.0, 4.0, 6.0}));  // sigma along the first
+    const auto r = call(in);
+    ASSERT_FALSE(r.failed) << r.errorId << ": " << r.message;
+    const mxArray* out = r.outputs[0].get();
+    ASSERT_EQ(mxGetNumberOfDimensions(out), 3u);
+    const mwSize* dims = mxGetDimensions(out);
+    EXPECT_EQ(dims[0], 2u);
+    EXPECT_EQ(dims[1], 3u);
+    EXPECT_EQ(dims[2], 2u);
+    const auto got = GetParam().outputValues(out);
+    for (size_t j = 0; j < 2; ++j)
+        for (size_t i = 0; i < 3; ++i) {
+            EifCell cell = typicalCell();
+            cell.E0 = j == 0 ? -58.0 : -52.0;
+            cell.sigma = i == 0 ? 3.0 : i == 1 ? 4.0 : 6.0;
+            const auto want = GetParam().coreValues(cell, freqs, GetParam().lastValue);
+            for (size_t f = 0; f < 2; ++f)
+                EXPECT_TRUE(sameBits(got[f + 2 * (i + 3 * j)], want[f])) << i << ", " << j << ", " << f;
+        }
+}

@@ -200,6 +200,16 @@ TEST(EifRateGateway, CellArraysBroadcastToOneRatePerCell)
                 EXPECT_EQ(std::memcmp(&got[i + 2 * j], &want, sizeof want), 0) << i << ", " << j;
             }
     }
+    // An array along the third dimension gives rates along it.
+    Inputs deep = rateInputs(typicalCell());
+    deep.replace(3, host::doubleArray({1, 1, 2}, {-65.0, -60.0}));
+    const auto d = call(deep);
+    ASSERT_FALSE(d.failed) << d.message;
+    ASSERT_EQ(mxGetNumberOfDimensions(d.outputs[0].get()), 3u);
+    EXPECT_EQ(mxGetDimensions(d.outputs[0].get())[2], 2u);
+    EifCell shifted = typicalCell();
+    shifted.vre = -60.0;
+    EXPECT_EQ(host::realValues(d.outputs[0].get())[1], rateOf(shifted));
     // A column in one slot and one of the same length in another: a column of cells.
     in = rateInputs(typicalCell());
     in.replace(7, host::doubleColumn({10.0, 20.0}));

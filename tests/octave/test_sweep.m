@@ -1,7 +1,8 @@
 function tests = test_sweep()
 % eif_sweep ends with the error of the run that failed, in every mode, and
 % warns of seeds that make two runs draw the same noise.
-  tests = {@failing_trial_ends_every_mode_with_its_own_error, @seeds_of_the_same_noise_are_named};
+  tests = {@failing_trial_ends_every_mode_with_its_own_error, @seeds_of_the_same_noise_are_named, ...
+           @table_inputs_by_name_are_the_inputs_by_place};
 end
 
 function a = network_args()
@@ -55,4 +56,24 @@ function seeds_of_the_same_noise_are_named()
   eif_sweep(a, 3, 'Inputs', 22, 'Values', {[16 15]; [17 15]}, 'Mode', 'serial');
   [~, id] = lastwarn();
   assert(isempty(id), 'a single seed for a table warned');
+end
+
+% Inputs named as help eif_network names them set the same entries of args
+% as their places counted from 1: mu_vec is args{22}, sigma_common args{28}.
+function table_inputs_by_name_are_the_inputs_by_place()
+  a = network_args();
+  a{2} = 300;
+  values = {[16 15], 2; [18 17], 0};
+  by_place = eif_sweep(a, [5 6], 'Inputs', [22 28], 'Values', values, 'Mode', 'serial');
+  by_name = eif_sweep(a, [5 6], 'Inputs', {'mu_vec', 'sigma_common'}, 'Values', values, 'Mode', 'serial');
+  assert(isequal(by_name, by_place));
+  one = eif_sweep(a, [5 6], 'Inputs', 'mu_vec', 'Values', {[16 15]; [18 17]}, 'Mode', 'serial');
+  b = a;
+  b{22} = [18 17];
+  [rates, times] = eif_network(b{:}, 'Seed', 6);
+  assert(isequal(one.rates(2, :), rates) && isequal(one.times(2, :), times));
+  assert_error(@() eif_sweep(a, 1, 'Inputs', {'mu'}, 'Values', {1}), 'eif_sweep:badTable', ...
+               ['Inputs entry 1 is not the name of an input of eif_network (T, Nt, Tburn, Npop, Ntot, ' ...
+                'Ncells, dt, rates0, p0, J, taurise, tau_m, EL, vth, vre, tauref, wind, wpost, wval, ' ...
+                'pinds, spare, mu_vec, sigma_vec, DeltaT, VT, tauDelay, maxDelay, sigma_common, maxns)']);
 end
