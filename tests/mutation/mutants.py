@@ -356,7 +356,7 @@ def build_and_run(build):
             failed.append(Path(test).name + " (timed out)")
             continue
         if run.returncode != 0:
-            names = [line.split()[3] for line in run.stdout.splitlines()
+            names = [line.split()[3].rstrip(",") for line in run.stdout.splitlines()
                      if line.startswith("[  FAILED  ]") and "." in line.split()[3]]
             failed += names or [Path(test).name + " (crashed)"]
     return sorted(set(failed))
