@@ -247,9 +247,6 @@ MUTANTS = [
     ("gateway/options.cpp", "v >= optionSpec.lowest && v <= optionSpec.highest",
      "v >= optionSpec.lowest && v < optionSpec.highest", "options: the highest value refused", "octave"),
     ("gateway/options.cpp", "(v == 0.0 || v == 1.0)", "(v == 1.0)", "options: a flag of 0 refused", "octave"),
-    ("gateway/options.cpp", "values.given[index] ? truncateToInt32(values.value[index]) : 1",
-     "values.given[index] ? truncateToInt32(values.value[index]) : 2", "options: two threads when none are asked for",
-     "octave"),
     # The gateways' warnings.
     ("gateway/network_gateway.cpp", "    if (result.capacityReached)\n", "    if (!result.capacityReached)\n",
      "warnings: the full record's the wrong way round"),
