@@ -3,24 +3,23 @@ function results = eif_demo(outdir)
 %   eif_demo(outdir)
 %   results = eif_demo(outdir)
 %
-%   Five runs of eif_network; all but the third are held against theory,
-%   the third is shown:
+%   Four runs of eif_network; the first, second and fourth are held
+%   against theory, the third is shown:
 %   1. Uncoupled neurons in eight groups, one population each, that differ
 %      only in their constant input mu: their rates against eif_rate, and
 %      the spike trains of the largest group against eif_spectrum.
 %   2. Uncoupled neurons that share a weak common noise: the mean
 %      cross-spectrum of two of them is |A(f)|^2 sigma_common^2 to first
 %      order, A(f) = r0*eif_response(f, ..., 1) being the rate response
-%      per mV of input, so the record alone gives the gain |A(f)|.
+%      per mV of input, so the record alone gives the gain |A(f)|. The
+%      same panel has it a second time, without the common noise, from
+%      uncoupled neurons each driven by a cosine of 1 to 300 Hz through
+%      the option 'Input' (eif_demo_sine_gain, eif_sine_response).
 %   3. A balanced network of 4000 excitatory and 1000 inhibitory neurons
 %      with random synapses (eif_synapses_random), shown as a raster.
 %   4. A weakly coupled E/I network described once (eif_check_network),
 %      simulated with eif_simulate: its population spectra against the
 %      linear-response theory of eif_network_spectra.
-%   5. Uncoupled neurons in five groups, each driven by a cosine of its own
-%      frequency through the option 'Input' (eif_demo_sine_gain): the
-%      rate's response, estimated with eif_sine_response, gives the gain
-%      |A(f)| of run 2 a second time, without the common noise.
 %
 %   Writes outdir/eif_demo.png (the figure, 7.2 x 4.8 inches at 200 dpi)
 %   and outdir/eif_demo_summary.txt (every run's inputs and the numbers),
