@@ -4,21 +4,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
-#include "rng/feedback_jump.h"
-#include "rng/rand_stream.h"
+#include "spin_wait.h"
 
 namespace {
 
+// Tests of the words drawn so far before a thread waiting for them yields
+// its core: the words come block after block, so the wait is usually short.
+constexpr int32_t kWordSpins = 1024;
+
 // Waits until the calling thread has drawn the first `words` words of the
-// round; it is drawing them now.
+// round; it is drawing them meanwhile.
 void awaitWords(const AttemptRound& round, int64_t words)
 {
-    for (int32_t spin = 1; round.wordsReady.load(std::memory_order_acquire) < words; ++spin) {
-        if (spin % 1024 == 0)
-            std::this_thread::yield();
-    }
+    spinUntil(kWordSpins, [&] { return round.wordsReady.load(std::memory_order_acquire) >= words; });
 }
 
 // The blocks of round item i: first .. last-1.
@@ -114,26 +113,15 @@ void testOwnAttempts(AttemptRound& round, DeviatePlan& plan, int32_t i, ThreadSc
     if (first == last)
         return;
     DeviateScratch& s = scratch.step.polar;
-    uint32_t* h = scratch.ownWords;
-    // h[from-31 .. from-1] is the state before the block's words.
-    int32_t from = kFeedbackWords;
-    jumpFeedback(feedbackJump(), round.startState, first, h);
+    // A block of attempts is a unit of jumps.
+    jumpWords(scratch.ownWords, round.startState, first);
     for (int64_t b = first; b < last; ++b) {
         const int32_t n = blockAttempts(round, b);
-        makeFeedbackWords(h, from, from + 2 * n);
-        for (int32_t k = 0; k < 2 * n; ++k)
-            s.words[k] = static_cast<int32_t>(h[from + k] >> 1);
-        // The newest words become those before the next block's.
-        const int32_t keep = from + 2 * n < kFeedbackHistory ? from + 2 * n : kFeedbackHistory;
-        for (int32_t k = 0; k < keep; ++k)
-            h[k] = h[from + 2 * n - keep + k];
-        from = keep;
+        nextJumpedWords(scratch.ownWords, s.words, 2 * n);
         testBlock(round, plan, b, s.words, s);
     }
-    if (last == blocks) {
-        for (int32_t j = 0; j < kFeedbackWords; ++j)
-            round.endState[j] = h[from - kFeedbackWords + j];
-    }
+    if (last == blocks)
+        jumpedState(scratch.ownWords, round.endState);
 }
 
 void collectRound(const AttemptRound& round, DeviatePlan& plan)

@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "rng/deviate_block.h"
-#include "rng/feedback_jump.h"
+#include "rng/deviate_source.h"
 #include "membrane_update.h"
 #include "spike_pass.h"
 #include "step_shared.h"
@@ -20,10 +19,7 @@
 constexpr int32_t kMaxRounds = 4;
 constexpr int64_t kMinRoundAttempts = 1024;
 
-// A thread's words of one block, after the words before them (the 48 the
-// vector build makes the next ones from).
 static_assert(2 * kMaxAttempts == kJumpUnit, "a block of attempts is one unit of jumps");
-constexpr int32_t kOwnWords = kFeedbackHistory + 2 * kMaxAttempts;
 
 // The runs of one population and the threads' groups of them, and what the
 // phases write per run and per neuron.
@@ -76,7 +72,7 @@ struct AttemptRound {
 // What one thread works in.
 struct ThreadScratch {
     StepScratch step;
-    uint32_t ownWords[kOwnWords];  // the words of its blocks, when the stream jumps
+    JumpedWords ownWords;  // the words of its blocks, when the stream jumps
 };
 
 struct ParallelStep {

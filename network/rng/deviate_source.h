@@ -11,6 +11,7 @@
 
 #include "deviate_block.h"  // drawStandardDeviates, DeviateScratch, multipliersOf
 #include "gaussian_source.h"
+#include "jumped_words.h"
 #include "uniform_stream.h"
 
 // A piece of a run holds the stream (rand()'s state, for the plug-in's
@@ -40,10 +41,10 @@ inline void drawAttemptWords(GaussianSource<Uniform>& source, int32_t* words, in
     drawUniformBlock(source.uniform, words, n);
 }
 
-// Whether threads may make the stream's words themselves from its state
-// (feedback_jump.h): the 31 raw words of the recurrence before the next
-// word, attemptWordsState; the stream then moves on by skipAttemptWords,
-// given the state after the words the threads made.
+// Whether threads may make the stream's words themselves (jumped_words.h)
+// from its state: the 31 raw words of the recurrence before the next word,
+// attemptWordsState; the stream then moves on by skipAttemptWords, given
+// the state after the words the threads made.
 template <class Uniform>
 inline bool attemptWordsJump(const GaussianSource<Uniform>& source)
 {

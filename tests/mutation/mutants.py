@@ -193,8 +193,8 @@ MUTANTS = [
     ("network/vector_passes_avx512.cpp", "wordsFrom<48 - 46>(old, older)", "wordsFrom<48 - 45>(old, older)",
      "words: a term of the folded recurrence (AVX-512)"),
     ("network/rng/feedback_jump.cpp", "    c[28] += top;", "    c[27] += top;", "words: jump polynomial reduced wrongly"),
-    ("network/threaded_deviates.cpp", "jumpFeedback(feedbackJump(), round.startState, first, h);",
-     "jumpFeedback(feedbackJump(), round.startState, first + 1, h);", "threaded step: a thread's words jumped too far"),
+    ("network/threaded_deviates.cpp", "jumpWords(scratch.ownWords, round.startState, first);",
+     "jumpWords(scratch.ownWords, round.startState, first + 1);", "threaded step: a thread's words jumped too far"),
     # Threads that share a step's items: an item done twice.
     ("common/worker_pool.h", "while (static_cast<int32_t>(phase - last) > 0) {", "while (last != phase) {",
      "threads: a late claim undoes a claim of the new phase"),
