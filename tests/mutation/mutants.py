@@ -17,8 +17,8 @@ the tests fail without any mutant.
 Not part of the test command. Run from the repository root:
     python3 tests/mutation/mutants.py [build-dir] [sanitizer-build-dir] [filter] [octave-build-dir]
 Defaults: build-mutation and build-mutation-sanitize (configured on first
-use, without Octave) and build-mutation-octave (with Octave); the filter runs
-only the mutants whose description contains it. Mutants marked 'sanitize'
+use, without Octave) and build-mutation-octave (with Octave); the filter, a
+regular expression, runs only the mutants whose description it matches. Mutants marked 'sanitize'
 change only what is undefined behaviour (bare casts) and run in the sanitizer
 build, where such a cast ends the test. Mutants marked 'octave' change what
 the plug-ins do in the host (the gateways' options and warnings) and run in
@@ -413,13 +413,13 @@ def check_unmutated(builds):
 
 
 def main():
-    only = sys.argv[3] if len(sys.argv) > 3 else ""  # run only mutants whose description contains this
+    only = re.compile(sys.argv[3] if len(sys.argv) > 3 else "")  # run only mutants whose description matches
     build = ROOT / (sys.argv[1] if len(sys.argv) > 1 else "build-mutation")
     sanitized = ROOT / (sys.argv[2] if len(sys.argv) > 2 else "build-mutation-sanitize")
     with_octave = ROOT / (sys.argv[4] if len(sys.argv) > 4 else "build-mutation-octave")
     builds = {"": build, "sanitize": sanitized, "octave": with_octave}
     chosen = [(number, mutant) for number, mutant in enumerate(MUTANTS + population_mutants(), 1)
-              if only in mutant[3]]
+              if only.search(mutant[3])]
     used = sorted({build_of(mutant) for _, mutant in chosen})
     for kind in used:
         configure(builds[kind], kind == "sanitize", kind == "octave")
