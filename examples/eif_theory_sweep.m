@@ -46,8 +46,7 @@ function results = eif_theory_sweep(gains, T)
     res.gain = gains(k);
     [~, d] = eif_check_network(net);
     res.jump = max(max(abs(d.w) ./ repmat(net.tau_m', 1, 2)));   % mV per spike
-    rand('seed', 1);
-    [rates, times, ids, built] = eif_simulate(net, T, 'Tburn', Tburn, 'Seed', 1);
+    [rates, times, ids, built] = eif_simulate(net, T, 'Tburn', Tburn, 'Seed', 1);   % table and noise
     p = built.pinds;
     try
       [S, ~, ~, th] = eif_network_spectra(net, f);

@@ -269,7 +269,7 @@ void checkCall(const char* plugin, const host::CallResult& r, const std::vector<
     }
     int handed = 0;
     for (const host::Array& a : r.outputs)
-        handed += a ? 1 : 0;
+        handed += a ? host::arraysIn(a.get()) : 0;
     if (host::liveArrays() != arraysBefore + handed)
         violation("arrays of the call outlive it (live " + std::to_string(host::liveArrays()) + ", expected " +
                       std::to_string(arraysBefore + handed) + ")",

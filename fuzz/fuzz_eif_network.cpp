@@ -5,12 +5,14 @@
 // the plug-in's table (eif_network_inputs.h) takes it, then partly replaced
 // by arrays of any class, shape and value, and 0 .. 3 options from the
 // plug-in's option table (a seed, progress in pieces, up to 4 threads, an
-// input and traces of any value). The property: no crash and no sanitizer
-// report; a call either succeeds, with outputs of the shapes the plug-in
-// promises, or fails with an "eif_network:" identifier; only the capacity
-// and the suspect-input warnings are issued, each at most once; a call
-// asking for more than four outputs is refused (more than three unless it
-// records traces); nothing the call made outlives it.
+// input and traces of any value), or else an input (samples or a struct of
+// waveforms) and traces made for the call's sizes, bent now and then. The
+// property: no crash and no sanitizer report; a call either succeeds, with
+// outputs of the shapes the plug-in promises (the traces' too), or fails
+// with an "eif_network:" identifier; only the capacity and the suspect-input
+// warnings are issued, each at most once; a call asking for more than four
+// outputs is refused (more than three unless it records traces); nothing
+// the call made outlives it.
 //
 // Values that would only cost time or memory inside the contract (many steps,
 // a long record, a long ring) are capped before the call. Values the gateway
@@ -19,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz_arrays.h"
@@ -202,6 +205,130 @@ void capCost(FuzzedDataProvider& in, std::vector<host::Array>& a)
         a[IN_NT] = host::doubleScalar(in.ConsumeIntegralInRange(0, 60));
 }
 
+// ---- the options 'Input' and 'Record' ----------------------------------------
+
+// A row of n values near typical, or, now and then, of another length.
+host::Array rowNear(FuzzedDataProvider& in, int32_t n, double typical)
+{
+    const int32_t count = in.ConsumeIntegralInRange(0, 15) == 15 ? in.ConsumeIntegralInRange(0, 5) : n;
+    std::vector<double> v(static_cast<size_t>(count > 0 ? count : 0));
+    for (double& x : v)
+        x = fuzz::nearly(in, typical);
+    return host::doubleRow(v);
+}
+
+// A struct of waveform fields, each there or not, of one value or Npop,
+// sometimes of any class, sometimes with a field of no waveform.
+host::Array waveforms(FuzzedDataProvider& in, int32_t Npop)
+{
+    const struct {
+        const char* name;
+        double typical;
+    } fields[] = {{"sine_amp", 2.0},  {"sine_freq", 0.05},  {"sine_phase", 1.0},  {"step_amp", 3.0},
+                  {"step_on", 1.0},   {"step_off", 4.0},    {"pulse_amp", -2.0},  {"pulse_width", 0.5},
+                  {"pulse_period", 2.0}, {"pulse_on", 0.5}, {"pulse_off", 5.0},   {"sine_frq", 1.0}};
+    std::vector<std::pair<std::string, host::Array>> chosen;
+    for (const auto& f : fields) {
+        if (!in.ConsumeBool())
+            continue;
+        host::Array value = in.ConsumeIntegralInRange(0, 15) == 15
+                                ? fuzz::anyArray(in)
+                                : rowNear(in, in.ConsumeBool() ? 1 : Npop, f.typical);
+        chosen.emplace_back(f.name, std::move(value));
+    }
+    return host::structWith(std::move(chosen));
+}
+
+// 'Input': an Npop x Nt matrix of samples (rarely of another shape or with a
+// NaN), a struct of waveforms, or any array.
+host::Array inputValue(FuzzedDataProvider& in, int32_t Npop, int32_t Nt)
+{
+    switch (in.ConsumeIntegralInRange(0, 7)) {
+    case 0:
+        return fuzz::anyArray(in);
+    case 1:
+    case 2:
+    case 3:
+        return waveforms(in, Npop);
+    default:
+        break;
+    }
+    size_t rows = static_cast<size_t>(Npop > 0 ? Npop : 0), cols = static_cast<size_t>(Nt > 0 ? Nt : 0);
+    if (in.ConsumeIntegralInRange(0, 15) == 15)
+        cols = cols + 1;
+    std::vector<double> u(rows * cols);
+    for (double& x : u)
+        x = in.ConsumeIntegralInRange(0, 63) == 63 ? fuzz::anyDouble(in) : fuzz::nearly(in, 1.0);
+    return host::doubleMatrix(rows, cols, u);
+}
+
+// 'Record': ids alone or a struct of neurons, every and currents, the ids
+// mostly in 0 .. Ntot-1.
+host::Array recordValue(FuzzedDataProvider& in, int32_t Ntot, int32_t Nt)
+{
+    if (in.ConsumeIntegralInRange(0, 7) == 0)
+        return fuzz::anyArray(in);
+    std::vector<double> ids(static_cast<size_t>(in.ConsumeIntegralInRange(0, 4)));
+    for (double& id : ids)
+        id = Ntot <= 0 || in.ConsumeIntegralInRange(0, 15) == 15 ? fuzz::anyDouble(in)
+                                                                 : in.ConsumeIntegralInRange<int32_t>(0, Ntot - 1);
+    if (in.ConsumeBool())
+        return host::doubleRow(ids);
+    std::vector<std::pair<std::string, host::Array>> fields;
+    fields.emplace_back("neurons", host::doubleRow(ids));
+    if (in.ConsumeBool())
+        fields.emplace_back("every", in.ConsumeIntegralInRange(0, 15) == 15
+                                         ? fuzz::anyArray(in)
+                                         : host::doubleScalar(in.ConsumeIntegralInRange(1, (Nt > 0 ? Nt : 0) + 2)));
+    if (in.ConsumeBool())
+        fields.emplace_back("currents", in.ConsumeIntegralInRange(0, 7) == 7
+                                            ? fuzz::anyArray(in)
+                                            : host::logicalMatrix(1, 1, {in.ConsumeBool()}));
+    if (in.ConsumeIntegralInRange(0, 15) == 15)
+        fields.emplace_back("step", host::doubleScalar(1));
+    return host::structWith(std::move(fields));
+}
+
+// Appends 'Input' and 'Record' now and then, made for the sizes the host
+// gives the call (the option table's rows give them any value too).
+void appendStimulusOptions(FuzzedDataProvider& in, std::vector<host::Array>& a)
+{
+    int32_t Npop = 0, Ntot = 0, Nt = 0;
+    if (!truncatedValue(a[IN_NPOP], Npop) || !truncatedValue(a[IN_NTOT], Ntot) || !truncatedValue(a[IN_NT], Nt))
+        return;
+    const int32_t Ncap = Nt < kMaxSteps ? Nt : 0;
+    if (in.ConsumeBool()) {
+        a.push_back(host::charRow(in.ConsumeIntegralInRange(0, 15) == 15 ? "input" : "Input"));
+        a.push_back(inputValue(in, Npop < 8 ? Npop : 0, Ncap));
+    }
+    if (in.ConsumeBool())
+        return;
+    a.push_back(host::charRow("Record"));
+    a.push_back(recordValue(in, Ntot, Ncap));
+}
+
+// The fourth output of a call with 'Record': a struct of neurons, t, V and
+// maybe Ie and Ii, V and the currents one row per neuron, one column per
+// time.
+void checkTraces(const host::CallResult& r, const mxArray* traces)
+{
+    if (traces == nullptr || !mxIsStruct(traces))
+        fuzz::violation("the traces are no struct", r);
+    const mxArray* neurons = host::fieldOf(traces, "neurons");
+    const mxArray* t = host::fieldOf(traces, "t");
+    const mxArray* V = host::fieldOf(traces, "V");
+    if (neurons == nullptr || t == nullptr || V == nullptr)
+        fuzz::violation("the traces lack neurons, t or V", r);
+    const size_t n = mxGetNumberOfElements(neurons), K = mxGetNumberOfElements(t);
+    for (const char* name : {"V", "Ie", "Ii"}) {
+        const mxArray* a = host::fieldOf(traces, name);
+        if (a != nullptr && (!mxIsDouble(a) || mxGetM(a) != n || mxGetN(a) != K))
+            fuzz::violation(std::string("the traces' ") + name + " is not numel(neurons) x numel(t)", r);
+    }
+    if ((host::fieldOf(traces, "Ie") == nullptr) != (host::fieldOf(traces, "Ii") == nullptr))
+        fuzz::violation("the traces have one current without the other", r);
+}
+
 void checkOutputs(const host::CallResult& r, const std::vector<host::Array>& a, int nlhs)
 {
     int32_t Ntot = 0, maxns = 0;
@@ -238,12 +365,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<host::Array> inputs = consistentInputs(in);
         fuzz::replaceSomeInputs(in, inputs, 4);
         capCost(in, inputs);
-        fuzz::appendOptions(in, inputs, kOptions, kOptionCount, kMostThreads);
+        if (in.ConsumeBool())
+            appendStimulusOptions(in, inputs);
+        else
+            fuzz::appendOptions(in, inputs, kOptions, kOptionCount, kMostThreads);
         int nlhs = 0;
         const host::CallResult r =
             fuzz::callAsCaller(in, mexFunction, "eif_network", inputs, OUT_COUNT, {"eif_network:maxSpikes"}, nlhs);
-        if (!r.failed)
+        if (!r.failed) {
             checkOutputs(r, inputs, nlhs);
+            if (nlhs >= 4)
+                checkTraces(r, r.outputs[3].get());
+        }
     }
     fuzz::checkNothingLeft();
     return 0;

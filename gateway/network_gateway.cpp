@@ -177,7 +177,7 @@ MemoryPlan networkCallMemory(const SimConfig& config, const Argument* args)
 
 NetworkCall checkNetworkCall(int outputsAsked, int given, const Argument* args)
 {
-    requireOutputs(kPlugin, outputsAsked, OUT_COUNT);
+    requireOutputs(kPlugin, outputsAsked, namesRecordOption(given, args, IN_COUNT) ? OUT_COUNT : OUT_TRACES);
     TakenInput taken[IN_COUNT];
     takeInputs(kPlugin, kInputs, IN_COUNT, given, args, taken);
     refuseCountBeyond32Bits(kPlugin, labelOfInput(IN_MAXDELAY).text, taken[IN_MAXDELAY].scalar, 0, INT32_MAX - 1);
@@ -187,12 +187,10 @@ NetworkCall checkNetworkCall(int outputsAsked, int given, const Argument* args)
 
     refuseBreach(findContractBreach(call.config, call.populations, call.synapses, call.extents));
     call.options = readNetworkOptions(given, args, IN_COUNT);
-    call.populations.stimulus = readInputOption(call.options.input, call.config);
-    call.traces = readRecordOption(call.options.record, call.config);
+    call.populations.stimulus = readInputOption(call.options.input, call.config, call.optionTables);
+    call.traces = readRecordOption(call.options.record, call.config, call.optionTables);
     call.options.input = OptionArgument{};
     call.options.record = OptionArgument{};
-    if (call.traces.every == 0)
-        requireOutputs(kPlugin, outputsAsked, OUT_TRACES);
     MemoryPlan plan = networkCallMemory(call.config, args);
     addStimulusMemory(plan, call.populations.stimulus, call.traces, call.config);
     refuseBeyondMemory(kPlugin, plan, hostMemoryLimit());
@@ -236,6 +234,7 @@ void runNetworkCall(const NetworkCall& call, SimWorkspace& work, SimResult& resu
                                        result);
     });
     giveBackNetworkWorkspace(work);
+    giveBackStimulusMemory(call.optionTables);
     failOnCoreFault(kPlugin, fault);
     if (status == SimStatus::interrupted)
         passOnInterrupt(kPlugin);

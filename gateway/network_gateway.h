@@ -23,6 +23,7 @@ struct NetworkCall {
     NetworkExtents extents;
     NetworkOptions options;
     TraceRequest traces;  // 'Record'; the stimulus of 'Input' is in populations
+    StimulusMemory optionTables;  // of both; given back by runNetworkCall
 };
 
 // In this order: the output count, the walk of the inputs, the 32-bit counts,

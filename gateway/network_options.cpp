@@ -114,6 +114,16 @@ OptionArgument optionArgument(const OptionValues& values, int index, const Argum
 
 }  // namespace
 
+bool namesRecordOption(int given, const Argument* args, int first)
+{
+    for (int position = first; position < given; position += 2) {
+        const Argument& a = args[position];
+        if (a.kind == ArgumentClass::text && a.rows <= 1 && spellsOption(a.text, kOptions[OPT_RECORD].name))
+            return true;
+    }
+    return false;
+}
+
 NetworkOptions readNetworkOptions(int given, const Argument* args, int first)
 {
     const OptionValues values = readOptions(kPlugin, given, args, first, kOptions, kOptionCount);

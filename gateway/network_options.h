@@ -21,6 +21,11 @@ struct NetworkOptions {
     OptionArgument input, record;
 };
 
+// Whether 'Record' is among the names of arguments first, first+2, ...: the
+// plug-in then has a fourth output, which the output count is checked
+// against before anything else.
+bool namesRecordOption(int given, const Argument* args, int first);
+
 // Arguments first .. given-1 as name-value pairs; refusals end the call (options.h).
 NetworkOptions readNetworkOptions(int given, const Argument* args, int first);
 

@@ -79,9 +79,18 @@ const double* doublesOf(const Argument& a)
     return static_cast<const double*>(a.real);
 }
 
-double* hostDoubles(int32_t n)
+void* noted(StimulusMemory& memory, size_t bytes)
 {
-    return static_cast<double*>(hostAllocate(static_cast<size_t>(n > 0 ? n : 1) * sizeof(double)));
+    if (memory.count >= StimulusMemory::capacity)
+        failCall(kPlugin, Reason::internal, "more tables for the options than their record holds");
+    void* block = hostAllocate(bytes > 0 ? bytes : 1);
+    memory.blocks[memory.count++] = block;
+    return block;
+}
+
+double* hostDoubles(int32_t n, StimulusMemory& memory)
+{
+    return static_cast<double*>(noted(memory, static_cast<size_t>(n > 0 ? n : 0) * sizeof(double)));
 }
 
 // The samples of U: Npop x Nt, every one finite.
@@ -129,7 +138,7 @@ int waveFieldNamed(const char* name)
 
 // Field f's values, one per population, checked: in place when it holds
 // Npop of them, else its one value spread into host memory.
-const double* waveValues(const OptionArgument& in, const Argument& a, int f, int32_t Npop)
+const double* waveValues(const OptionArgument& in, const Argument& a, int f, int32_t Npop, StimulusMemory& memory)
 {
     const WaveField& field = kWaveFieldTable[f];
     if (!isRealFullDouble(a))
@@ -149,7 +158,7 @@ const double* waveValues(const OptionArgument& in, const Argument& a, int f, int
                      field.name, k + 1, v[k], kRuleText[static_cast<int>(field.rule)]);
     if (n == static_cast<uint64_t>(Npop))
         return v;
-    double* spread = hostDoubles(Npop);
+    double* spread = hostDoubles(Npop, memory);
     for (int32_t p = 0; p < Npop; ++p)
         spread[p] = v[0];
     return spread;
@@ -190,7 +199,7 @@ void requireWholeKinds(const OptionArgument& in, const bool given[kWaveFields], 
     }
 }
 
-StimulusTable waveformsOf(const OptionArgument& in, const SimConfig& config)
+StimulusTable waveformsOf(const OptionArgument& in, const SimConfig& config, StimulusMemory& memory)
 {
     const Argument& a = *in.value;
     if (a.elements != 1)
@@ -204,7 +213,7 @@ StimulusTable waveformsOf(const OptionArgument& in, const SimConfig& config)
         if (f < 0)
             refuseUnknownField(in, a.fieldNames[k]);
         given[f] = true;
-        values[f] = waveValues(in, a.fieldValues[k], f, config.Npop);
+        values[f] = waveValues(in, a.fieldValues[k], f, config.Npop, memory);
     }
     bool present[KIND_COUNT];
     kindsGiven(given, present);
@@ -217,7 +226,7 @@ StimulusTable waveformsOf(const OptionArgument& in, const SimConfig& config)
             continue;
         any = true;
         if (!given[f]) {
-            double* fallback = hostDoubles(config.Npop);
+            double* fallback = hostDoubles(config.Npop, memory);
             for (int32_t p = 0; p < config.Npop; ++p)
                 fallback[p] = field.fallback;
             values[f] = fallback;
@@ -245,7 +254,8 @@ bool isNumericOrLogical(const Argument& a)
 }
 
 // The ids, checked, into host memory as int32.
-void readNeurons(const OptionArgument& in, const Argument& a, const SimConfig& config, TraceRequest& r)
+void readNeurons(const OptionArgument& in, const Argument& a, const SimConfig& config, TraceRequest& r,
+                 StimulusMemory& memory)
 {
     if (!isNumericOrLogical(a) || a.complex || a.sparse || (a.rows > 1 && a.cols > 1) || a.ndims > 2) {
         char what[96];
@@ -256,7 +266,7 @@ void readNeurons(const OptionArgument& in, const Argument& a, const SimConfig& c
     if (a.elements > static_cast<uint64_t>(INT32_MAX))
         refuseRecord(in, "it names more than 2^31-1 neurons");
     r.count = static_cast<int32_t>(a.elements);
-    int32_t* ids = static_cast<int32_t*>(hostAllocate(static_cast<size_t>(r.count > 0 ? r.count : 1) * sizeof(int32_t)));
+    int32_t* ids = static_cast<int32_t*>(noted(memory, static_cast<size_t>(r.count) * sizeof(int32_t)));
     for (int32_t k = 0; k < r.count; ++k) {
         const double id = elementAsDouble(a, static_cast<uint64_t>(k));
         if (!(id >= 0.0 && id < static_cast<double>(config.Ntot) && std::floor(id) == id))
@@ -291,7 +301,13 @@ bool readCurrents(const OptionArgument& in, const Argument& a)
 
 }  // namespace
 
-StimulusTable readInputOption(const OptionArgument& in, const SimConfig& config)
+void giveBackStimulusMemory(const StimulusMemory& memory)
+{
+    for (int k = 0; k < memory.count; ++k)
+        hostRelease(memory.blocks[k]);
+}
+
+StimulusTable readInputOption(const OptionArgument& in, const SimConfig& config, StimulusMemory& memory)
 {
     if (in.value == nullptr)
         return StimulusTable{};
@@ -299,13 +315,13 @@ StimulusTable readInputOption(const OptionArgument& in, const SimConfig& config)
     if (isRealFullDouble(a))
         return samplesOf(in, config);
     if (a.kind == ArgumentClass::structure)
-        return waveformsOf(in, config);
+        return waveformsOf(in, config, memory);
     failCall(kPlugin, Reason::badInputOption,
              "option Input (input %d) must be a real double matrix of Npop x Nt or a struct of waveforms; it is %s",
              in.position, describeClass(a));
 }
 
-TraceRequest readRecordOption(const OptionArgument& in, const SimConfig& config)
+TraceRequest readRecordOption(const OptionArgument& in, const SimConfig& config, StimulusMemory& memory)
 {
     TraceRequest r;
     if (in.value == nullptr)
@@ -313,7 +329,7 @@ TraceRequest readRecordOption(const OptionArgument& in, const SimConfig& config)
     const Argument& a = *in.value;
     r.every = 1;
     if (a.kind != ArgumentClass::structure) {
-        readNeurons(in, a, config, r);
+        readNeurons(in, a, config, r, memory);
     } else {
         if (a.elements != 1)
             refuseRecord(in, "its struct has more than one element");
@@ -321,7 +337,9 @@ TraceRequest readRecordOption(const OptionArgument& in, const SimConfig& config)
         for (int k = 0; k < a.fieldCount; ++k) {
             const char* name = a.fieldNames[k];
             if (std::strcmp(name, "neurons") == 0) {
-                readNeurons(in, a.fieldValues[k], config, r);
+                if (hasNeurons)
+                    refuseRecord(in, "it names neurons twice");
+                readNeurons(in, a.fieldValues[k], config, r, memory);
                 hasNeurons = true;
             } else if (std::strcmp(name, "every") == 0) {
                 r.every = readEvery(in, a.fieldValues[k]);

@@ -43,18 +43,27 @@ struct OptionArgument {
 
 // The traces the call asks for; none when every is 0.
 struct TraceRequest {
-    const int32_t* neurons = nullptr;  // count ids, in memory the host reclaims
+    const int32_t* neurons = nullptr;  // count ids, in a block of StimulusMemory
     int32_t count = 0;
     int32_t every = 0;
     bool currents = false;
     int32_t samples = 0;               // traceSamples(Nt, every)
 };
 
-// The stimulus of 'Input'; kind none when it is not given. Scalars spread
-// to every population and defaults go into memory the host reclaims.
-StimulusTable readInputOption(const OptionArgument& input, const SimConfig& config);
+// The blocks the options' tables take from the host (hostAllocate), given
+// back once the run is over.
+struct StimulusMemory {
+    static constexpr int capacity = 12;  // a table per waveform field, and the ids
+    void* blocks[capacity] = {};
+    int count = 0;
+};
+void giveBackStimulusMemory(const StimulusMemory& memory);
 
-TraceRequest readRecordOption(const OptionArgument& record, const SimConfig& config);
+// The stimulus of 'Input'; kind none when it is not given. Scalars spread
+// to every population and defaults go into blocks noted in `memory`.
+StimulusTable readInputOption(const OptionArgument& input, const SimConfig& config, StimulusMemory& memory);
+
+TraceRequest readRecordOption(const OptionArgument& record, const SimConfig& config, StimulusMemory& memory);
 
 // The traces' outputs (times, V and the currents, as often as the host holds
 // them), the ids' copy, and the stimulus's per-population tables.

@@ -70,9 +70,10 @@ function [S, C, rho, th] = eif_network_spectra(net, freqs, start)
 %   weak coupling (about 100 inputs of 0.1-0.5 mV) the population spectra
 %   agree with eif_simulate within about 12 %. With all weights of such an
 %   E/I network scaled up (examples/eif_theory_sweep.m), the simulated I
-%   population's power at 5-50 Hz exceeds the prediction by about 20 % at
-%   2 times the weights (jumps near 1 mV), 50 % at 4 times and 160 % at 8
-%   times, while eif_mean_field's rates stay within 3 % up to 4 times.
+%   population's power at 5-50 Hz exceeds the prediction by about 17 % at
+%   2 times the weights (jumps near 1 mV), 44 % at 4 times and 160 % at 8
+%   times (each within some 6 to 14 % of its own error), while
+%   eif_mean_field's rates stay within 3.5 % up to 4 times.
 %
 %   Inputs:
 %    net    network description (struct, see eif_check_network).

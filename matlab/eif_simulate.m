@@ -1,7 +1,8 @@
-function [rates, times, ids, built] = eif_simulate(net, T, varargin)
+function [rates, times, ids, built, traces] = eif_simulate(net, T, varargin)
 %EIF_SIMULATE  Simulate a described network of EIF populations with eif_network (ms, mV; rates in Hz).
 %   [rates, times, ids] = eif_simulate(net, T)
 %   [rates, times, ids, built] = eif_simulate(net, T, 'Name', value, ...)
+%   [rates, times, ids, built, traces] = eif_simulate(net, T, ..., 'Record', R)
 %
 %   Builds a random synapse table with eif_synapses_random (p0 and J of
 %   the description, no autapses), converts the delays to steps, makes the
@@ -38,7 +39,13 @@ function [rates, times, ids, built] = eif_simulate(net, T, varargin)
 %                on a long run).
 %    'Threads'   passed on to eif_network (threads for the time steps; the
 %                results are the same bits for every number).
-%   eif_network checks the values of Progress and Threads.
+%    'Input'     passed on to eif_network: a time-varying input added to
+%                each population's mu, an Npop x round(T/dt) matrix (mV)
+%                or a struct of waveforms per population (help eif_network).
+%    'Record'    passed on to eif_network: the neurons (counted from 0, as
+%                built.pinds gives them) whose traces come back as the
+%                fifth output, and every how many steps.
+%   eif_network checks the values of Progress, Threads, Input and Record.
 %
 %   Before it draws anything, it estimates the memory of the whole call
 %   from above (drawing the table, about 76 bytes per expected synapse;
@@ -68,8 +75,10 @@ function [rates, times, ids, built] = eif_simulate(net, T, varargin)
 %    ids    1 x n neuron of each recorded spike, counted from 0.
 %    built  struct: synapses (wind, wpost, wval, pinds), inputs (1 x 29
 %           cell, the inputs of the call), options (the options passed on
-%           to eif_network: Seed, Progress, Threads as given), pinds
-%           (1 x (Npop+1) doubles).
+%           to eif_network: Seed, Progress, Threads, Input, Record as
+%           given), pinds (1 x (Npop+1) doubles).
+%    traces with 'Record' only: eif_network's fourth output (fields
+%           neurons, t, V and, on request, Ie and Ii).
 %
 %   Errors, besides those of eif_check_network, eif_synapses_random and
 %   eif_network:
@@ -136,7 +145,11 @@ function [rates, times, ids, built] = eif_simulate(net, T, varargin)
                   d.delaySteps, max(d.delaySteps), net.sigma_common, opts.maxns};
   built.pinds = d.pinds;
   built.options = opts.passed;
-  [rates, times, ids] = eif_network(built.inputs{:}, built.options{:});
+  if nargout > 4
+    [rates, times, ids, traces] = eif_network(built.inputs{:}, built.options{:});
+  else
+    [rates, times, ids] = eif_network(built.inputs{:}, built.options{:});
+  end
   n = nnz(times);                    % every delivery happens at t >= dt > 0
   times = times(1:n);
   ids = ids(1:n);
@@ -173,6 +186,10 @@ function opts = options(args, d)
         opts.passed = [opts.passed, {'Progress', value}];
       case 'threads'
         opts.passed = [opts.passed, {'Threads', value}];
+      case 'input'
+        opts.passed = [opts.passed, {'Input', value}];
+      case 'record'
+        opts.passed = [opts.passed, {'Record', value}];
       otherwise
         % Callers may match this text: its list stays the first four
         % options; help eif_simulate names them all.

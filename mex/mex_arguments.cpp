@@ -98,22 +98,22 @@ Argument describeArgument(const mxArray* a)
 
 namespace {
 
+// Fields a struct argument has described: those of a struct of one element.
+int describedFields(const mxArray* a)
+{
+    return mxGetClassID(a) == mxSTRUCT_CLASS && mxGetNumberOfElements(a) == 1 ? mxGetNumberOfFields(a) : 0;
+}
+
 // The fields of a struct of one element, each described; a field the host
 // leaves unset (MATLAB's NULL) as an empty double.
 void describeFields(const mxArray* a, Argument& arg, CallArguments& out)
 {
-    const int n = mxGetNumberOfFields(a);
-    if (arg.elements != 1 || n <= 0)
+    const int n = describedFields(a);
+    if (n <= 0)
         return;
-    Argument* values = out.fieldsInPlace + out.fieldsUsed;
-    const char** names = out.fieldNamesInPlace + out.fieldsUsed;
-    if (n <= CallArguments::kFieldsInPlace - out.fieldsUsed) {
-        out.fieldsUsed += n;
-    } else {
-        // Reclaimed by the host when the call ends.
-        values = static_cast<Argument*>(mxMalloc(static_cast<size_t>(n) * sizeof(Argument)));
-        names = static_cast<const char**>(mxMalloc(static_cast<size_t>(n) * sizeof(const char*)));
-    }
+    Argument* values = out.fields + out.fieldsUsed;
+    const char** names = out.fieldNames + out.fieldsUsed;
+    out.fieldsUsed += n;
     for (int k = 0; k < n; ++k) {
         names[k] = mxGetFieldNameByNumber(a, k);
         const mxArray* value = mxGetFieldByNumber(a, 0, k);
@@ -136,6 +136,13 @@ void describeArguments(int nrhs, const mxArray* const prhs[], CallArguments& out
     out.fieldsUsed = 0;
     if (out.count > CallArguments::kInPlace)
         out.args = static_cast<Argument*>(mxMalloc(static_cast<size_t>(out.count) * sizeof(Argument)));
+    int64_t fields = 0;
+    for (int k = 0; k < out.count; ++k)
+        fields += describedFields(prhs[k]);
+    if (fields > CallArguments::kFieldsInPlace) {
+        out.fields = static_cast<Argument*>(mxMalloc(static_cast<size_t>(fields) * sizeof(Argument)));
+        out.fieldNames = static_cast<const char**>(mxMalloc(static_cast<size_t>(fields) * sizeof(const char*)));
+    }
     for (int k = 0; k < out.count; ++k) {
         new (&out.args[k]) Argument(describeArgument(prhs[k]));
         if (out.args[k].kind == ArgumentClass::structure)
@@ -147,6 +154,13 @@ void releaseArguments(CallArguments& arguments)
 {
     if (arguments.args != arguments.inPlace)
         mxFree(arguments.args);
+    if (arguments.fields != arguments.fieldsInPlace) {
+        mxFree(arguments.fields);
+        mxFree(arguments.fieldNames);
+    }
     arguments.args = arguments.inPlace;
+    arguments.fields = arguments.fieldsInPlace;
+    arguments.fieldNames = arguments.fieldNamesInPlace;
     arguments.count = 0;
+    arguments.fieldsUsed = 0;
 }

@@ -13,11 +13,13 @@ struct CallArguments {
     Argument inPlace[kInPlace];
     Argument* args = inPlace;
     int count = 0;
-    // The fields of the struct arguments, one struct after the other; a
-    // struct whose fields find no room here has them from the host.
+    // The fields of the struct arguments, one struct after the other; when
+    // they do not fit here, all of them come from the host.
     static constexpr int kFieldsInPlace = 32;
     Argument fieldsInPlace[kFieldsInPlace];
     const char* fieldNamesInPlace[kFieldsInPlace] = {};
+    Argument* fields = fieldsInPlace;
+    const char** fieldNames = fieldNamesInPlace;
     int fieldsUsed = 0;
 };
 

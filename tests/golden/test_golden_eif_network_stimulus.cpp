@@ -139,9 +139,9 @@ TEST(GoldenEifNetworkStimulus, WaveformsAndTracesThroughTheGateway)
             EXPECT_TRUE(sameDouble(got[k], part.expected[k])) << part.field << " entry " << k;
     }
     // What the call took from the host and did not hand back: the int32
-    // copies of wind, wpost, pinds and tauDelay, and the traced ids' copy.
+    // copies of wind, wpost, pinds and tauDelay, and no block.
     EXPECT_EQ(r.reclaimedArrays, 4);
-    EXPECT_EQ(r.reclaimedBlocks, 1);
+    EXPECT_EQ(r.reclaimedBlocks, 0);
 }
 
 // Asked for fewer outputs, the gateway destroys the traces itself: the
@@ -160,6 +160,7 @@ TEST(GoldenEifNetworkStimulus, TracesNotAskedForAreGivenBack)
         ASSERT_FALSE(r.failed) << r.errorId << ": " << r.message;
         EXPECT_EQ(r.outputs.size(), static_cast<size_t>(outputs));
         EXPECT_EQ(r.reclaimedArrays, 4);
+        EXPECT_EQ(r.reclaimedBlocks, 0);
         EXPECT_EQ(host::liveArrays(), static_cast<int>(in.size()) + outputs);
     }
 }

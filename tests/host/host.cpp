@@ -737,6 +737,15 @@ Array structWith(std::vector<std::pair<std::string, Array>> fields)
     return Array(a);
 }
 
+int arraysIn(const mxArray* array)
+{
+    int n = 1;
+    for (const mxArray* value : live(array)->fieldValues)
+        if (value != nullptr)
+            n += arraysIn(value);
+    return n;
+}
+
 const mxArray* fieldOf(const mxArray* s, const std::string& name)
 {
     const mxArray_tag* a = liveStruct(s);

@@ -59,6 +59,8 @@ Array structArray(size_t rows, size_t cols);  // no fields
 Array structWith(std::vector<std::pair<std::string, Array>> fields);
 // The value of a struct's field of that name (element 0), null when none.
 const mxArray* fieldOf(const mxArray* s, const std::string& name);
+// Arrays that exist as part of a: a itself and its fields' values, theirs too.
+int arraysIn(const mxArray* a);
 Array functionHandle();
 
 struct Warning {

@@ -4,7 +4,7 @@ function cases = test_stimulus()
            @waveforms_are_the_samples_of_their_formula, @step_and_pulses_as_samples, ...
            @traces_show_resets_and_their_times, @traces_on_threads_and_early_stop, ...
            @outputs_with_and_without_record, @refusals_of_input, @refusals_of_record, ...
-           @record_that_cannot_fit_is_refused};
+           @record_that_cannot_fit_is_refused, @eif_simulate_passes_both_on};
 end
 
 % Uncoupled populations of the demo's neuron (ms, mV): populations(p)
@@ -249,4 +249,21 @@ function record_that_cannot_fit_is_refused()
     assert(err.identifier, 'eif_network:outOfMemory');
     assert(~isempty(strfind(err.message, 'the traces of 1000 neurons at 10000000 samples')), err.message);
   end
+end
+
+% eif_simulate hands both options to eif_network and the traces back as its
+% fifth output: the same as the raw call it records in built.
+function eif_simulate_passes_both_on()
+  net = struct('N', [40 10], 'tau_m', 10, 'EL', -65, 'vth', -30, 'vre', -65, 'tauref', 2, ...
+               'DeltaT', 2, 'VT', -50, 'mu', [13 12], 'sigma', 22, 'taurise', [1 2], 'p0', 0.1, ...
+               'J', [1.5 -4; 3 -4]);
+  in = struct('step_amp', [2 -1], 'step_on', 50);
+  rec = struct('neurons', [0 45], 'every', 5, 'currents', true);    % dt 0.05 ms: 4000 steps
+  [rates, times, ids, built, traces] = eif_simulate(net, 200, 'Seed', 4, 'Input', in, 'Record', rec);
+  [r, t, i, tr] = eif_network(built.inputs{:}, built.options{:});
+  n = nnz(t);
+  assert(same_bits(rates, r) && same_bits(times, t(1:n)) && same_bits(ids, i(1:n)));
+  assert(same_bits(traces.V, tr.V) && same_bits(traces.Ie, tr.Ie) && isequal(size(traces.V), [2 800]));
+  [r0, t0] = eif_simulate(net, 200, 'Seed', 4);
+  assert(~isequal(t0, times), 'the input changes the run');
 end
