@@ -78,14 +78,17 @@ function package_installs_loads_runs_and_uninstalls()
   assert(status == 0 && ~isempty(strfind(log, 'PACKAGE OK')), 'the package failed (%d): %s', status, log);
 end
 
-% What the fresh Octave runs: install, load, use and help, uninstall.
+% What the fresh Octave runs: install, load, use and help, uninstall. The
+% package lists are files of the test's own, and the install is local even
+% as root, so that the machine's own list of packages is never written.
 function code = child_code(work, tarball, version)
   prefix = fullfile(work, 'prefix');
   lines = {
     sprintf('mkdir(''%s'');', prefix)
     sprintf('pkg(''prefix'', ''%s'', ''%s'');', fullfile(prefix, 'share'), fullfile(prefix, 'arch'))
     sprintf('pkg(''local_list'', ''%s'');', fullfile(prefix, 'octave_packages'))
-    sprintf('pkg(''install'', ''%s'');', tarball)
+    sprintf('pkg(''global_list'', ''%s'');', fullfile(prefix, 'global_packages'))
+    sprintf('pkg(''install'', ''-local'', ''%s'');', tarball)
     'assert(exist(''eif_network'') == 0, ''found before pkg load'');'
     'pkg(''load'', ''eif'');'
     sprintf('assert(eif_version(), ''%s'');', version)
@@ -108,7 +111,7 @@ function code = child_code(work, tarball, version)
     'r0 = eif_rate(-53, 4, 2, -65, -50, -30, 2, 10, -100, 0.035);'
     'assert(abs(1000 * r0 - 15.41) < 0.01, ''eif_rate gave %g Hz'', 1000 * r0);'
     'pkg(''unload'', ''eif'');'
-    'pkg(''uninstall'', ''eif'');'
+    'pkg(''uninstall'', ''-local'', ''eif'');'
     'assert(exist(''eif_network'') == 0, ''still found after pkg uninstall'');'
     sprintf('assert(isempty(dir(fullfile(''%s'', ''eif-*''))) && isempty(dir(fullfile(''%s'', ''eif-*''))), ''left behind'');', ...
             fullfile(prefix, 'share'), fullfile(prefix, 'arch'))
