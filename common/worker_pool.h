@@ -106,13 +106,17 @@ inline bool claim(WorkerPool& pool, int32_t i, uint32_t phase)
 // An item with owners: thread w's own first, then any.
 inline int32_t takeOwnedItem(WorkerPool& pool, uint32_t phase, int32_t items, int32_t w)
 {
-    assert(items <= pool.claimable);
+    // A thread held up in an old phase may read the count of a later phase
+    // that uses the same slot, items in order and more of them than there
+    // is room to claim: it never claims past the room (and its claim,
+    // naming the old phase, is left below).
+    const int32_t room = items < pool.claimable ? items : pool.claimable;
     int32_t taken = -1;
-    for (int32_t i = w; i < items && taken < 0; i += pool.threads) {
+    for (int32_t i = w; i < room && taken < 0; i += pool.threads) {
         if (claim(pool, i, phase))
             taken = i;
     }
-    for (int32_t i = 0; i < items && taken < 0; ++i) {
+    for (int32_t i = 0; i < room && taken < 0; ++i) {
         if (claim(pool, i, phase))
             taken = i;
     }

@@ -116,6 +116,16 @@ if networks:
         for net in networks:
             if net + "/floor" in rounds and net + "/batched" in rounds:
                 ratio_row(net + "/batched", net + "/batched", net + "/floor")
+    print("the step with the library's exp and log one value at a time / in lanes (EIF_LIBM_CALLS=1 against the default):")
+    for net in networks:
+        if net + "/batched_libm_calls" in rounds and net + "/batched" in rounds:
+            ratio_row(net + "/batched", net + "/batched_libm_calls", net + "/batched")
+    print("one thread / k threads, wall time both:")
+    for net in networks:
+        for k in ("2", "4", "_all"):
+            variant = net + "/batched_threads" + k + "/real_time"
+            if variant in rounds and net + "/batched" in rounds:
+                ratio_row(variant.replace("/real_time", ""), net + "/batched", variant)
 
 # The frequency analyses within a round: on one thread (BM_Spectrum/N/count)
 # over the same on k threads (BM_Spectrum_threadsK/N/count), wall time both.
