@@ -61,6 +61,11 @@ struct InputLabel {
 };
 InputLabel labelOf(const InputSpec* specs, int position);
 
+// The names of a way of taking an input and of a size rule, as the hosts'
+// tests and the Python binding export the tables: "scalar", "either", ...
+const char* takingName(Taking t);
+const char* ruleName(SizeRule r);
+
 // The n of a size rule, from the inputs taken so far.
 int32_t sizeRuleCount(const InputSpec& inputSpec, const TakenInput* taken);
 

@@ -19,6 +19,8 @@ outdir=$(mkdir -p "$outdir" && cd "$outdir" && pwd)
 echo "building the plug-ins (build/octave/)..."
 cmake -S "$root" -B "$root/build" -DEIF_OCTAVE=ON > /dev/null
 cmake --build "$root/build" -j "$(build_jobs)" --target octave_plugins > /dev/null
+# The same toolkit for Python, in .venv/ (scripts/python.sh).
+bash "$root/scripts/python.sh"
 
 # gnuplot warns about the degree sign under a locale without UTF-8 (a bare
 # container, say); Debian always has C.UTF-8.

@@ -67,6 +67,13 @@ check_folders() {
 # or suggests these, and recommends are not installed here.
 BUILD_PACKAGES=(cmake make g++ libgtest-dev octave liboctave-dev gnuplot-nox fonts-freefont-otf ghostscript octave-parallel)
 
+# Packages of the Python package eif (scripts/python.sh) and its tests: Debian's
+# Python with NumPy, SciPy and matplotlib, pybind11 and the compiler's Python
+# headers to build it, venv and pip to install it, pytest. Dask is optional
+# (eif.sweep takes its executor where it is installed).
+PYTHON_PACKAGES=(python3 python3-dev python3-venv python3-pip python3-setuptools python3-numpy python3-scipy
+                 python3-matplotlib python3-pytest python3-pybind11 pybind11-dev g++)
+
 build_jobs() {
   nproc 2>/dev/null || echo 2
 }

@@ -11,29 +11,6 @@
 
 namespace {
 
-const char* takingName(Taking t)
-{
-    switch (t) {
-    case Taking::scalar: return "scalar";
-    case Taking::truncated: return "truncated";
-    case Taking::doubles: return "doubles";
-    case Taking::int32: return "int32";
-    case Taking::sizesOnly: return "sizesOnly";
-    case Taking::ignored: return "ignored";
-    }
-    return "";
-}
-
-const char* ruleName(SizeRule r)
-{
-    switch (r) {
-    case SizeRule::none: return "none";
-    case SizeRule::either: return "either";
-    case SizeRule::both: return "both";
-    }
-    return "";
-}
-
 // A text as a quoted literal, its quotes doubled.
 void printQuoted(std::FILE* out, const char* text)
 {
