@@ -11,7 +11,10 @@ function results = eif_demo(outdir)
 %   2. Uncoupled neurons that share a weak common noise: the mean
 %      cross-spectrum of two of them is |A(f)|^2 sigma_common^2 to first
 %      order, A(f) = r0*eif_response(f, ..., 1) being the rate response
-%      per mV of input, so the record alone gives the gain |A(f)|.
+%      per mV of input, so the record alone gives the gain |A(f)|. The
+%      same panel has it a second time, without the common noise, from
+%      uncoupled neurons each driven by a cosine of 1 to 300 Hz through
+%      the option 'Input' (eif_demo_sine_gain, eif_sine_response).
 %   3. A balanced network of 4000 excitatory and 1000 inhibitory neurons
 %      with random synapses (eif_synapses_random), shown as a raster.
 %   4. A weakly coupled E/I network described once (eif_check_network),
@@ -60,6 +63,8 @@ function results = eif_demo(outdir)
     stage('simulating %s...', runs{i}.what);
     records{i} = simulate(neuron, runs{i});
   end
+  stage('simulating 1500 uncoupled neurons driven by sines of 1 to 300 Hz (gain)...');
+  sine = eif_demo_sine_gain(neuron);
   stage('simulating the weakly coupled E/I network and its theory...');
   nt = networkTheory();
   stage('comparing with eif_rate, eif_spectrum and eif_response...');
@@ -71,15 +76,15 @@ function results = eif_demo(outdir)
   figureFile = fullfile(outdir, 'eif_demo.png');
   summaryFile = fullfile(outdir, 'eif_demo_summary.txt');
   stage('drawing the figure...');
-  panels = drawFigure(figureFile, neuron, runs, fi, gain, net, theory, nt);
-  text = summaryText(neuron, runs, records, fi, gain, net, theory, nt, toc(started));
+  panels = drawFigure(figureFile, neuron, runs, fi, gain, net, theory, nt, sine);
+  text = summaryText(neuron, runs, records, fi, gain, net, theory, nt, sine, toc(started));
   writeText(summaryFile, text);
   fprintf('%s', text);
   fprintf('Summary: %s\n', summaryFile);
   fprintf('Figure:  %s\n', figureFile);
   if nargout > 0
     results = struct('runs', {runs}, 'rates', fi, 'gain', gain, 'network', net, 'theory', theory, ...
-                     'networkTheory', nt, 'panels', panels);
+                     'networkTheory', nt, 'panels', panels, 'sineGain', sine);
   end
 end
 
@@ -365,7 +370,7 @@ end
 
 % Draws the figure into file and returns what each panel says: its letter,
 % title and legend entries.
-function panels = drawFigure(file, c, runs, u, g, net, th, nt)
+function panels = drawFigure(file, c, runs, u, g, net, th, nt, sine)
   if exist('OCTAVE_VERSION', 'builtin') && isempty(getenv('DISPLAY'))
     % Without a display only gnuplot renders off screen in octave-cli.
     [status, ~] = system(sprintf('%s --version', gnuplot_binary()));
@@ -454,12 +459,14 @@ function panels = drawFigure(file, c, runs, u, g, net, th, nt)
                   g.gain(shownBand) - g.low(shownBand), g.high(shownBand) - g.gain(shownBand));
   hold on;
   plot(th.respFreqHz, th.gain, '-', 'color', black, 'linewidth', 1.5);
+  % The sines' estimates after the two series the legend names.
+  simulatedPoints(blue, 's', 3, sine.freqHz, sine.gain, sine.gain - sine.low, sine.high - sine.gain);
   hold off;
   set(gca, 'xscale', 'log', 'xtick', [1 10 100 1000]);
   xlim([1 1000]);
   ylim([0 5]);
   panels(end + 1) = labelPanel('F', 'frequency f (Hz)', 'gain |A(f)| (Hz/mV)', ...
-                               {'from cross-spectra', 'linear response'}, 'southwest', ...
+                               {'o noise, □ sines', 'linear response'}, 'southwest', ...
                                sprintf('Gain |A(f)|, \\mu = %g mV, \\pm2 SE', c.mu));
 
   % D: population spectra of the weakly coupled network, simulated
@@ -507,7 +514,7 @@ end
 
 % ---- summary --------------------------------------------------------------------
 
-function text = summaryText(c, runs, records, u, g, net, th, nt, seconds)
+function text = summaryText(c, runs, records, u, g, net, th, nt, sine, seconds)
   L = {};
   L{end + 1} = 'EIF toolkit demo';
   L{end + 1} = sprintf(['Neuron, in every population: tau_m %g ms, EL %g mV, VT %g mV, ' ...
@@ -531,6 +538,8 @@ function text = summaryText(c, runs, records, u, g, net, th, nt, seconds)
                              net.window(2), net.shownRate(1), net.shownRate(2)); %#ok<AGROW>
     end
   end
+  L{end + 1} = '';
+  L = [L, sineGainLines(c, sine)];
   L{end + 1} = '';
   L = [L, networkTheoryLines(nt)];
   [gmax, imax] = max(th.gain);
@@ -609,6 +618,26 @@ function L = gainLines(r, g, th)
                         'first order in sigma_common;'], r.sigmaCommon);
   L{end + 1} = sprintf(['   the common noise is %.0f %% of each neuron''s noise variance ' ...
                         'here.)'], 100 * r.sigmaCommon ^ 2 / (r.sigmaCommon ^ 2 + r.sigmaVec ^ 2));
+end
+
+% The gain from sines (eif_demo_sine_gain), against eif_response per mV.
+function L = sineGainLines(c, s)
+  L{1} = sprintf(['Sines: eif_network with Npop %d, %d uncoupled neurons each (the neuron above, ' ...
+                  'mu_vec %g mV, sigma_vec %.4g, no synapses), dt %g ms, T %g ms, Tburn %g ms, Seed %d;'], ...
+                 numel(s.freqHz), s.Ncells, c.mu, c.sigma * sqrt(2 * c.tau_m), s.dt, s.T, s.Tburn, s.seed);
+  L{end + 1} = sprintf(['  Input: population p driven by sine_amp(p) cos(2 pi f(p) t) (sine_phase pi/2), ' ...
+                        'f %s Hz, sine_amp %s mV.'], mat2str(s.freqHz), mat2str(s.amp));
+  L{end + 1} = '  Gain from the record (eif_sine_response: first Fourier coefficient over whole periods):';
+  L{end + 1} = '     f (Hz)  r1 simulated (per amp)        eif_response (per mV)     gain simulated (Hz/mV)  eif_response (Hz/mV)';
+  args = analysisArgs(c, c.mu);
+  r0 = 1000 * eif_rate(args{:});
+  for k = 1:numel(s.freqHz)
+    theory = eif_response(s.freqHz(k) / 1000, args{:}, 1);
+    L{end + 1} = sprintf('   %6g   %7.4f%+7.4fi +- %.4f    %7.4f%+7.4fi            %5.2f (%4.2f-%4.2f)        %5.2f', ...
+                         s.freqHz(k), real(s.r1(k)) / s.amp(k), imag(s.r1(k)) / s.amp(k), ...
+                         abs(s.se(k)) / s.amp(k), real(theory), imag(theory), s.gain(k), s.low(k), ...
+                         s.high(k), r0 * abs(theory)); %#ok<AGROW>
+  end
 end
 
 % A weakly coupled E/I network (about 100 inputs of 0.14-0.49 mV per

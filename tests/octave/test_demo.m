@@ -2,7 +2,7 @@ function tests = test_demo()
 % The demo runs headless to the end, writes its figure and summary, and its
 % three comparisons hold; the README's first network runs as written.
   tests = {@demo_writes_figure_and_summary, @demo_estimates_agree_with_theory, ...
-           @readme_network_example_runs, @demo_panels_say_what_they_show};
+           @readme_network_example_runs, @demo_panels_say_what_they_show, @demo_sine_gain_agrees_with_theory};
 end
 
 function demo_writes_figure_and_summary()
@@ -84,6 +84,19 @@ function demo_panels_say_what_they_show()
   f = said('F');
   assert(isempty(regexp([f.legend{:}], '_|\*|eif', 'once')), strjoin(f.legend, ', '));
   assert(numel(f.legend), 2);
+end
+
+% Panel F's second estimate, from sines through 'Input': the gain at each of
+% its five frequencies within 3 standard errors of r0*|eif_response|.
+function demo_sine_gain_agrees_with_theory()
+  d = demoRun();
+  s = d.results.sineGain;
+  assert(isequal(s.freqHz, [1 10 30 100 300]));
+  theory = d.results.theory.r0 * abs(arrayfun(@(f) eif_response(f / 1000, -53, 4, 2, -65, -50, -30, 2, 10, ...
+                                                               -100, 0.01, 1), s.freqHz));
+  se = (s.high - s.low) / 4;
+  assert(all(abs(s.gain - theory) < 3 * se), sprintf('gain %s against %s', mat2str(s.gain, 3), mat2str(theory, 3)));
+  assert(~isempty(strfind(d.summary, 'Sines: eif_network with Npop 5')));
 end
 
 % One run of the demo serves the tests of this file: what it printed, the

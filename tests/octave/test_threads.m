@@ -17,11 +17,13 @@ function tests = test_threads(mode, file)
            @threads_as_they_pay_give_the_same_bits};
 end
 
-% 3000 coupled neurons in two populations, with private and common noise:
-% a dozen runs of neurons, so that up to 7 threads each get some.
-function a = network_args(Nt)
-  Ntot = 3000;
-  nE = 2400;
+% 3000 coupled neurons (or Ntot) in two populations, with private and common
+% noise: a dozen runs of neurons, so that up to 7 threads each get some.
+function a = network_args(Nt, Ntot)
+  if nargin < 2
+    Ntot = 3000;
+  end
+  nE = 0.8 * Ntot;
   [wind, wpost, wval] = ring_synapses(Ntot, nE);
   a = {Nt * 0.1, Nt, 2, 2, Ntot, [nE Ntot-nE], 0.1, zeros(1, Ntot), zeros(2), zeros(2), ...
        [5 8], [10 12], [-65 -65], [-50 -50], [-60 -62], [2 1], ...
@@ -98,13 +100,19 @@ function threads_leave_the_shared_generator_where_one_thread_does()
 end
 
 % Without the variable: 'Threads' not given, and more threads than the work
-% or the cores pay for, are the same bits as one thread.
+% or the cores pay for, are the same bits as one thread; 10^4 neurons take
+% up to 4 threads where the cores are there.
 function threads_as_they_pay_give_the_same_bits()
   cases = thread_cases();
   [what, a, seed] = cases{1, :};
-  one = run_network(a, 'Seed', seed, 'Threads', 1);
-  for extra = {{}, {'Threads', 7}, {'Threads', 1024}}
-    many = run_network(a, 'Seed', seed, extra{1}{:});
-    assert(isequal(one, many), '%s: outputs differ', what);
+  big = network_args(100, 10000);
+  for network = {{what, a}, {'10^4 coupled neurons', big}}
+    [what, a] = network{1}{:};
+    one = run_network(a, 'Seed', seed, 'Threads', 1);
+    assert(sum(one.rates) > 0, '%s: the network should spike', what);
+    for extra = {{}, {'Threads', 7}, {'Threads', 1024}}
+      many = run_network(a, 'Seed', seed, extra{1}{:});
+      assert(isequal(one, many), '%s: outputs differ', what);
+    end
   end
 end
