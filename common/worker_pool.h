@@ -147,7 +147,15 @@ inline int32_t takeNextItem(WorkerPool& pool, uint32_t phase, int32_t items)
 inline int32_t takeItem(WorkerPool& pool, uint32_t phase, int32_t w)
 {
     const int32_t items = pool.items[phase & 1].load(std::memory_order_acquire);
-    if (pool.owned[phase & 1].load(std::memory_order_acquire))
+    const bool owned = pool.owned[phase & 1].load(std::memory_order_acquire);
+    // A thread held up until the phase after next has been published may have
+    // read that phase's count and kind, which share this parity (a count of
+    // items in order can exceed the claims): once its own phase is over it
+    // has nothing to take. Read after them, the latest phase shows whether
+    // they are its own.
+    if (pool.phase.load(std::memory_order_acquire) != phase)
+        return -1;
+    if (owned)
         return takeOwnedItem(pool, phase, items, w);
     return takeNextItem(pool, phase, items);
 }

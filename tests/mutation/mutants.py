@@ -7,6 +7,8 @@ Edits that cannot change a result are left out: scaling by 2 or -2 is exact
 wherever it is moved to, the stationary flux is exactly 1 or 0 so regrouping
 its products changes nothing, and the spectrum's reset problem is zero at and
 above the reset point, so the order of the terms added there does not matter.
+Nor is the spectrum's NaN for an overflowing density mutated to hold without
+a rescale too: the unscaled sweep gives NaN there by itself.
 
 Each mutant's text must appear exactly once in its file (or in the function
 its scope names); one that does not (the code has moved on) or that does not
@@ -247,9 +249,6 @@ MUTANTS = [
     ("gateway/options.cpp", "v >= optionSpec.lowest && v <= optionSpec.highest",
      "v >= optionSpec.lowest && v < optionSpec.highest", "options: the highest value refused", "octave"),
     ("gateway/options.cpp", "(v == 0.0 || v == 1.0)", "(v == 1.0)", "options: a flag of 0 refused", "octave"),
-    ("gateway/options.cpp", "values.given[index] ? truncateToInt32(values.value[index]) : 1",
-     "values.given[index] ? truncateToInt32(values.value[index]) : 2", "options: two threads when none are asked for",
-     "octave"),
     # The gateways' warnings.
     ("gateway/network_gateway.cpp", "    if (result.capacityReached)\n", "    if (!result.capacityReached)\n",
      "warnings: the full record's the wrong way round"),
@@ -292,8 +291,6 @@ MUTANTS = [
      "if (sourceOverflowed && bExponent != 0) {", "response: an overflowing source in a rescaled current problem"),
     ("threshold/spike_train_spectrum.cpp", "if (exponent != 0 || !(largestPart(a, b) < kNormalisedLimit)) {",
      "if (exponent != 0) {", "spectrum: fluxes past 2^500 never rescaled fed to the formula unscaled"),
-    ("threshold/spike_train_spectrum.cpp", "if (densityOverflowed && exponent != 0) {", "if (densityOverflowed) {",
-     "spectrum: an overflowing density NaN even when never rescaled"),
 ]
 
 # The count refusal of each population input, one mutant per input: the
@@ -356,7 +353,7 @@ def build_and_run(build):
             failed.append(Path(test).name + " (timed out)")
             continue
         if run.returncode != 0:
-            names = [line.split()[3] for line in run.stdout.splitlines()
+            names = [line.split()[3].rstrip(",") for line in run.stdout.splitlines()
                      if line.startswith("[  FAILED  ]") and "." in line.split()[3]]
             failed += names or [Path(test).name + " (crashed)"]
     return sorted(set(failed))

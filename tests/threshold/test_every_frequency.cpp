@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sweep.h"
 #include "threshold.h"
 #include "threshold_scratch.h"
 
@@ -189,6 +190,28 @@ TEST(EveryFrequency, FluxesPast2To500ThatWereNeverRescaledAreNormalised)
     const double want = longSpectrum(c, 2.5, r0);
     EXPECT_LT(std::fabs(s - want), 1e-9 * std::fabs(want)) << s << " vs " << want;
     EXPECT_EQ(s, 0x1.3f1f96a7e9a8fp-12);
+}
+
+TEST(EveryFrequency, PowersOfTwoArePutBackExactlyAcrossTheWholeRangeOfADouble)
+{
+    // A response's two exponents may differ by more than a double's range;
+    // the power put back must still be exact wherever the result is a
+    // double, and over- or underflow beyond it, for any 64-bit shift.
+    struct Case {
+        double x;
+        int64_t shift;
+        double expected;
+    };
+    const double inf = HUGE_VAL;
+    const Case cases[] = {
+        {0x1p-1074, 2000, 0x1p926},   {0x1p-1074, 2097, 0x1p1023},  {0x1p-1074, 2098, inf},
+        {0x1p1023, -2097, 0x1p-1074}, {0x1p1023, -2098, 0.0},       {-0x1.8p1000, -2000, -0x1.8p-1000},
+        {3.0, 1022, 0x1.8p1023},      {1.0, INT64_MAX, inf},        {1.0, INT64_MIN, 0.0},
+        {-1.0, 4000000000LL, -inf},   {0.0, INT64_MAX, 0.0},        {inf, INT64_MIN, inf},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scaleByPowerOfTwo(c.x, c.shift), c.expected) << c.x << " * 2^" << c.shift;
+    EXPECT_TRUE(std::isnan(scaleByPowerOfTwo(std::nan(""), 5000)));
 }
 
 TEST(EveryFrequency, BlocksThatOverflowAreRunAgainStepByStep)
