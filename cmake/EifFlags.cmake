@@ -16,7 +16,25 @@ function(eif_flags builds out)
       list(APPEND result ${CMAKE_MATCH_2})
     endif()
   endforeach()
+  eif_require_exact_arithmetic(${builds} "${result}")
   set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# The results are defined to the last bit only while no multiply and add are
+# fused and no fast-math reorders them: an edit of flags.txt that loses this
+# stops the configuration instead of changing every result in silence.
+function(eif_require_exact_arithmetic builds flags)
+  if(builds STREQUAL "all" AND NOT "-ffp-contract=off" IN_LIST flags)
+    message(FATAL_ERROR "${EIF_FLAGS_FILE}: the flags of \"all\" must hold -ffp-contract=off")
+  endif()
+  if(builds STREQUAL "msvc" AND NOT "/fp:strict" IN_LIST flags)
+    message(FATAL_ERROR "${EIF_FLAGS_FILE}: the flags of \"msvc\" must hold /fp:strict")
+  endif()
+  foreach(flag IN LISTS flags)
+    if(flag MATCHES "^(-ffast-math|-Ofast|-ffp-contract=(fast|on)|/fp:fast)$")
+      message(FATAL_ERROR "${EIF_FLAGS_FILE}: ${flag} would change the results' bits")
+    endif()
+  endforeach()
 endfunction()
 
 # eif_flags_without_standard(<builds> <out var> <standard var>): the same

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "host.h"
-#include "options.h"
 
 namespace fuzz {
 
@@ -36,50 +35,7 @@ host::Array scalar(FuzzedDataProvider& in, double value);
 // when the host would refuse (empty, cell, ...).
 bool scalarValue(const mxArray* a, double& value);
 
-// The ten EifCell scalars E0 .. dV of the analysis plug-ins, at inputs
-// first .. first+9 of a call; positions relative to first.
-enum { CELL_E0 = 0, CELL_SIGMA, CELL_TAUREF, CELL_VRE, CELL_VT, CELL_VTH, CELL_DELTAT, CELL_TAU_M, CELL_VLB,
-       CELL_DV, CELL_COUNT };
 
-// A typical neuron in inputs first .. first+9, some of its values bent; dV
-// often comes from a small point count so that one-point grids and reset
-// points near either end occur.
-void typicalCellInputs(FuzzedDataProvider& in, std::vector<host::Array>& inputs, int first);
-
-// Points of the grid the gateway would build from the values the host gives
-// for vth, vlb and dV (whatever their class: capping a call the gateway
-// would refuse anyway costs nothing); -1 when there is no value or no grid.
-int64_t gridPoints(const std::vector<host::Array>& inputs, int first);
-
-// Replaces vth, vlb and dV by the bounds of a typical grid of 2 .. 401 points.
-void typicalGrid(FuzzedDataProvider& in, std::vector<host::Array>& inputs, int first);
-
-// The value the gateway reads from each element of a numeric, logical or
-// char array, in element order; empty for any other (or a sparse) array.
-std::vector<double> elementValues(const mxArray* a);
-
-// The most grid points of any cell: over every combination of the elements
-// of vth, vlb and dV (inputs first+5, first+8, first+9); -1 when none gives
-// a grid.
-int64_t largestGridPoints(const std::vector<host::Array>& inputs, int first);
-
-// The shape the arrays in `slots` broadcast to (in each dimension the sizes
-// agree or one is 1), trailing dimensions of 1 dropped but two kept; false
-// when they do not broadcast.
-bool broadcastShape(const std::vector<host::Array>& inputs, const std::vector<int>& slots,
-                    std::vector<size_t>& shape);
-size_t elementsOf(const std::vector<size_t>& shape);
-
-// Now and then replaces some of the slots (numbers, as the typical call
-// has them) by rows, columns or matrices of 1 .. 5 values near their own,
-// which broadcast against each other or, sometimes, do not.
-void cellArrays(FuzzedDataProvider& in, std::vector<host::Array>& inputs, const std::vector<int>& slots);
-
-// Appends 1 .. 3 name-value pairs from the plug-in's option table, most of
-// them valid (a name in any case; a whole number in its range, at most
-// `mostThreads` for 'Threads'; true or false), now and then a bad one.
-void appendOptions(FuzzedDataProvider& in, std::vector<host::Array>& inputs, const OptionSpec* table, int count,
-                   int mostThreads);
 
 // Replaces up to `most` of the inputs, each by an array of any class, shape
 // and value.

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "fuzz_arrays.h"
+#include "fuzz_options.h"
 #include "host.h"
 #include "eif_network_inputs.h"
 #include "int32_arith.h"

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "fuzz_arrays.h"
+#include "fuzz_cells.h"
+#include "fuzz_options.h"
 #include "host.h"
 #include "mex.h"
 #include "threshold_inputs.h"

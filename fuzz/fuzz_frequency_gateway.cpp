@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "fuzz_arrays.h"
+#include "fuzz_cells.h"
+#include "fuzz_options.h"
 #include "mex.h"
 #include "threshold_inputs.h"
 

@@ -3,11 +3,10 @@
 
 #include <atomic>
 #include <cstdio>
-#include <thread>
-#include <vector>
 
 #include "argument_reading.h"
 #include "input_table.h"
+#include "worker_pool.h"
 
 namespace {
 
@@ -133,25 +132,26 @@ int32_t cellThreads(uint64_t cells, int32_t threads)
 
 namespace {
 
-struct CellQueue {
-    std::atomic<uint64_t> next{0};
-    std::atomic<bool> faulted{false};
-    uint64_t cells = 0;
+// The cells of one call as the items of the pool's phases, each at most
+// INT32_MAX items; what a cell throws stops the cells after it.
+struct CellPhase {
+    uint64_t first = 0;
     CellWork work = nullptr;
     void* context = nullptr;
+    std::atomic<bool> faulted{false};
     CoreFault fault;  // written once, by the thread that set `faulted`
 };
 
-void takeCells(CellQueue& queue, int32_t slot)
+void runCellItem(void* context, int32_t item, int32_t thread)
 {
-    for (uint64_t c; !queue.faulted.load(std::memory_order_relaxed) &&
-                     (c = queue.next.fetch_add(1, std::memory_order_relaxed)) < queue.cells;) {
-        try {
-            queue.work(queue.context, c, slot);
-        } catch (const std::exception& e) {
-            if (!queue.faulted.exchange(true))
-                noteCoreFault(queue.fault, e);
-        }
+    CellPhase& phase = *static_cast<CellPhase*>(context);
+    if (phase.faulted.load(std::memory_order_relaxed))
+        return;
+    try {
+        phase.work(phase.context, phase.first + static_cast<uint64_t>(item), thread);
+    } catch (const std::exception& e) {
+        if (!phase.faulted.exchange(true))
+            noteCoreFault(phase.fault, e);
     }
 }
 
@@ -159,21 +159,21 @@ void takeCells(CellQueue& queue, int32_t slot)
 
 CoreFault forEachCell(uint64_t cells, int32_t threads, CellWork work, void* context)
 {
-    CellQueue queue;
-    queue.cells = cells;
-    queue.work = work;
-    queue.context = context;
-    const int32_t workers = cellThreads(cells, threads);
-    std::vector<std::thread> pool;
+    CellPhase phase;
+    phase.work = work;
+    phase.context = context;
+    WorkerPool pool;
     try {
-        pool.reserve(static_cast<size_t>(workers - 1));
-        for (int32_t slot = 1; slot < workers; ++slot)
-            pool.emplace_back(takeCells, std::ref(queue), slot);
-    } catch (const std::exception&) {
-        // Fewer threads than asked: those there are take every cell.
+        startWorkerPool(pool, cellThreads(cells, threads), 0);
+    } catch (const std::exception& e) {
+        noteCoreFault(phase.fault, e);
+        return phase.fault;
     }
-    takeCells(queue, 0);
-    for (std::thread& th : pool)
-        th.join();
-    return queue.fault;
+    const uint64_t most = static_cast<uint64_t>(INT32_MAX);
+    for (; phase.first < cells && !phase.faulted.load(); phase.first += most) {
+        const uint64_t left = cells - phase.first;
+        runPhase(pool, runCellItem, &phase, static_cast<int32_t>(left < most ? left : most), false);
+    }
+    stopWorkerPool(pool);
+    return phase.fault;
 }

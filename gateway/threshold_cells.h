@@ -52,9 +52,10 @@ bool cellsFormAVector(const CellArrays& arrays);
 int32_t cellThreads(uint64_t cells, int32_t threads);
 
 // Runs work(context, c, slot) for every cell c on up to cellThreads(cells,
-// threads) threads, the calling one among them; slot (0 .. that count - 1)
-// is the thread's own, for its scratch. Each thread takes the next cell not
-// yet taken; every thread is joined before it returns. What a work item
-// throws is handed back (the first), and the cells after it are left.
+// threads) threads of a worker pool kept for the call (worker_pool.h), the
+// calling one among them; slot (0 .. that count - 1) is the thread's own,
+// for its scratch. Each thread takes the next cell not yet taken; every
+// thread is joined before it returns. What a work item throws is handed
+// back (the first), and the cells after it are left.
 using CellWork = void (*)(void* context, uint64_t cell, int32_t slot);
 CoreFault forEachCell(uint64_t cells, int32_t threads, CellWork work, void* context);
