@@ -234,10 +234,9 @@ MUTANTS = [
     ("gateway/network_gateway.cpp", "    takeInputs(kPlugin, kInputs, IN_COUNT, given, args, taken);\n",
      "    readNetworkOptions(given, args, IN_COUNT);\n    takeInputs(kPlugin, kInputs, IN_COUNT, given, args, taken);\n",
      "options: eif_network's read before its inputs"),
-    ("gateway/threshold_gateway.cpp",
-     "    takeInputs(plugin, inputs.specs, IN_FREQUENCY_GATEWAY_COUNT, given, args, taken);\n",
-     "    analysisThreads(plugin, given, args, IN_FREQUENCY_GATEWAY_COUNT);\n"
-     "    takeInputs(plugin, inputs.specs, IN_FREQUENCY_GATEWAY_COUNT, given, args, taken);\n",
+    ("gateway/threshold_gateway.cpp", "    takeInputs(call.plugin, specs, inputs, given, args, taken);\n",
+     "    readOptions(call.plugin, given, args, inputs, kAnalysisOptions, OPT_ANALYSIS_COUNT);\n"
+     "    takeInputs(call.plugin, specs, inputs, given, args, taken);\n",
      "options: the analyses' read before their inputs"),
     ("gateway/options.cpp", "    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;", "    return c;",
      "options: names only in the case of the table", "octave"),
