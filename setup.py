@@ -26,6 +26,20 @@ def flags():
     return [f for f in every if not any(f == m.group(0) for m in standards)], int(standards[-1].group(1))
 
 
+class BuildWithoutPythonsOwnFlags(build_ext):
+    """Compiles without the flags Debian's Python adds for its own code
+    (sysconfig's CFLAGS), which the plug-ins' builds do not have: -fwrapv
+    keeps the compiler from the loop transformations the plug-ins get, and
+    the stack protector checks every call of the step's functions. Neither
+    changes a result."""
+
+    def build_extensions(self):
+        for flag in ("-fwrapv", "-fstack-protector-strong"):
+            while flag in self.compiler.compiler_so:
+                self.compiler.compiler_so.remove(flag)
+        super().build_extensions()
+
+
 def files(folders, pattern):
     return [str(p.relative_to(root)) for folder in folders for p in sorted((root / folder).glob(pattern))]
 
@@ -38,7 +52,8 @@ extension = Pybind11Extension(
     "eif._eif",
     files(source_folders, "*.cpp"),
     include_dirs=[str(root / d) for d in include_folders],
-    depends=files(include_folders + ["network/rng"], "*.h"),
+    # A change of a header or of the flags rebuilds everything.
+    depends=files(include_folders + ["network/rng"], "*.h") + ["setup.py", "cmake/flags.txt"],
     cxx_std=standard,
     extra_compile_args=compile_flags,
 )
@@ -50,7 +65,7 @@ setup(
     packages=["eif"],
     package_dir={"": "python"},
     ext_modules=[extension],
-    cmdclass={"build_ext": build_ext},
+    cmdclass={"build_ext": BuildWithoutPythonsOwnFlags},
     python_requires=">=3.9",
     install_requires=["numpy"],
     options={"build": {"build_base": "build-python"}, "egg_info": {"egg_base": "build-python"}},

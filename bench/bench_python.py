@@ -59,7 +59,7 @@ class OctaveSide:
 
     def __init__(self, setup: str):
         self.process = subprocess.Popen(["octave-cli", "--no-gui", "--norc", "--quiet"], stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, text=True, bufsize=1)
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, bufsize=1)
         self.send(f"addpath('{PLUGINS}'); warning('off', 'all'); {setup} disp('ready'); fflush(stdout);")
         while self.process.stdout.readline().strip() != "ready":
             pass

@@ -24,12 +24,12 @@ namespace {
 // Unseeded runs share the process's one generator and its rand(): one at a time.
 std::mutex sharedNoise;
 
+// An output of n zeros, as the host's outputs start; NumPy takes it from
+// calloc, so pages the core never writes (the record's unused end) cost
+// nothing, as the host's own outputs do.
 py::array_t<double> zeros(int64_t n)
 {
-    py::array_t<double> a(static_cast<py::ssize_t>(n > 0 ? n : 0));
-    if (n > 0)
-        std::memset(a.mutable_data(), 0, static_cast<size_t>(n) * sizeof(double));
-    return a;
+    return py::module_::import("numpy").attr("zeros")(n > 0 ? n : 0);
 }
 
 // The traces of 'Record': neurons, t and V (and Ie, Ii with currents), each
@@ -49,9 +49,8 @@ py::dict makeTraces(const TraceRequest& request, TraceRecord& record)
     double* data[3] = {};
     const char* names[3] = {"V", "Ie", "Ii"};
     for (int f = 0; f < (request.currents ? 3 : 1); ++f) {
-        py::array_t<double, py::array::f_style> a({n, K});
-        if (n * K > 0)
-            std::memset(a.mutable_data(), 0, static_cast<size_t>(n * K) * sizeof(double));
+        py::array_t<double, py::array::f_style> a =
+            py::module_::import("numpy").attr("zeros")(py::make_tuple(n, K), "float64", "F");
         data[f] = a.mutable_data();
         traces[names[f]] = a;
     }
