@@ -149,4 +149,30 @@ TEST(InputTables, EveryPluginsTableIsWalkable)
     }
 }
 
+// What the option reading relies on, for the option table of every plug-in
+// of the list: a name that no other row spells in any case, a range for a
+// whole number, and 'Threads' from 1 on.
+TEST(InputTables, EveryPluginsOptionTableIsReadable)
+{
+    for (const PluginInputTable& table : kPluginInputTables) {
+        ASSERT_GT(table.optionCount, 0) << table.plugin;
+        ASSERT_LE(table.optionCount, kMaxOptions) << table.plugin;
+        for (int k = 0; k < table.optionCount; ++k) {
+            const OptionSpec& o = table.options[k];
+            SCOPED_TRACE(testing::Message() << table.plugin << " option " << k);
+            ASSERT_NE(o.name, nullptr);
+            EXPECT_GT(std::string(o.name).size(), 0u);
+            for (int j = 0; j < k; ++j)
+                EXPECT_FALSE(spellsOption(o.name, table.options[j].name)) << o.name;
+            if (o.kind == OptionKind::wholeNumber) {
+                EXPECT_LE(o.lowest, o.highest);
+            }
+            if (std::string(o.name) == "Threads") {
+                EXPECT_EQ(o.kind, OptionKind::wholeNumber);
+                EXPECT_EQ(o.lowest, 1.0);
+            }
+        }
+    }
+}
+
 }  // namespace
