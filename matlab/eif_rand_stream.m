@@ -23,12 +23,12 @@ function restore = eif_rand_stream(seed)
 %   See also eif_synapses_random, eif_simulate, rand, rng.
   if exist('OCTAVE_VERSION', 'builtin')
     state = rand('state');
-    old_seed = rand('seed');
+    caller_seed = rand('seed');
     probe = rand();
     rand('state', state);
     twister_was_current = rand() == probe;
     rand('state', [seed 1162430000]);
-    restore = onCleanup(@() put_back_octave(twister_was_current, state, old_seed));
+    restore = onCleanup(@() put_back_octave(twister_was_current, state, caller_seed));
   else
     saved = rng();
     rng(seed, 'twister');
@@ -36,11 +36,11 @@ function restore = eif_rand_stream(seed)
   end
 end
 
-function put_back_octave(twister_was_current, state, old_seed)
+function put_back_octave(twister_was_current, state, caller_seed)
   if twister_was_current
     rand('state', state);
   else
     rand('state', state);
-    rand('seed', old_seed);
+    rand('seed', caller_seed);
   end
 end

@@ -1,3 +1,4 @@
+// The check of a run's inputs against what the simulator needs to stay inside its arrays.
 #include "contract.h"
 
 namespace {

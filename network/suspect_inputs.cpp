@@ -1,3 +1,4 @@
+// The search for a run's inputs that pass every check but cannot describe a neuron or a run.
 #include "suspect_inputs.h"
 
 #include <cmath>

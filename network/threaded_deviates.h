@@ -52,7 +52,7 @@ void assignDeviates(const GaussianSource<Uniform>& source, const StepLists& list
         plan.firstDeviate[r] = next;
         next += lists.freeCount[r];
     }
-    plan.newDeviates = next;
+    plan.deviateEnd = next;
     plan.pairs = (next + 1) / 2;
     round.attempts = 0;
     round.base = 0;
@@ -91,5 +91,5 @@ double finishDeviates(GaussianSource<Uniform>& source, DeviatePlan& plan, const 
         first = acceptedAttempt(plan, 0);
         last = acceptedAttempt(plan, pairs - 1);
     }
-    return settleStepDeviates(source, pairs > 0, first, last, plan.newDeviates % 2 == 1, s);
+    return settleStepDeviates(source, pairs > 0, first, last, plan.deviateEnd % 2 == 1, s);
 }

@@ -44,7 +44,7 @@ struct StepLists {
 // the last piece, drawn on the calling thread, follows them.
 struct DeviatePlan {
     std::vector<int64_t> firstDeviate;     // per run
-    int64_t newDeviates = 0;               // of the step, after the cached one
+    int64_t deviateEnd = 0;                // one past the step's last deviate, 0 being the cached one
     int64_t pairs = 0;                     // of the step
     int64_t attemptRoom = 0;               // room in U1, U2, W for the rounds' attempts
     std::vector<int64_t> pieceFirst, piecePos;

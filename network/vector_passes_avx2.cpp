@@ -78,7 +78,7 @@ inline int32_t keepAccepted(const double* U1, const double* U2, const double* W,
         _mm_storeu_si128(reinterpret_cast<__m128i*>(index + count), packWords(places, mask));
         count += __builtin_popcount(static_cast<unsigned>(mask));
     }
-    return generic_passes::keepAcceptedFrom<Avx2>(U1, U2, W, a, attempts, keptU1, keptU2, keptW, index, count);
+    return generic_passes::keepAcceptedFrom<Avx2>({U1, U2, W}, a, attempts, {keptU1, keptU2, keptW, index}, count);
 }
 
 // The free neurons of four at a time, listed the same way.
@@ -106,25 +106,13 @@ inline int32_t listFreeNeurons(const double* lastSpike, int32_t n, double tauref
 inline bool spikeCandidates(const double* V, double vth, const int32_t* flagsNow, int32_t n, uint64_t* mask)
 {
     const __m256d threshold = _mm256_set1_pd(vth);
-    uint64_t any = 0;
-    for (int32_t w = 0; w * 64 < n; ++w) {
-        const int32_t j0 = w * 64;
-        const int32_t width = n - j0 < 64 ? n - j0 : 64;
-        uint64_t bits = 0;
-        int32_t b = 0;
-        for (; b + 4 <= width; b += 4) {
-            // V > vth is false for a NaN, as in the pass itself.
-            const int above = _mm256_movemask_pd(_mm256_cmp_pd(_mm256_loadu_pd(V + j0 + b), threshold, _CMP_GT_OQ));
-            const __m128i flags = _mm_loadu_si128(reinterpret_cast<const __m128i*>(flagsNow + j0 + b));
-            const int none = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(flags, _mm_setzero_si128())));
-            bits |= static_cast<uint64_t>(static_cast<unsigned>(above | (~none & 0xF))) << b;
-        }
-        for (; b < width; ++b)
-            bits |= static_cast<uint64_t>((V[j0 + b] > vth) | (flagsNow[j0 + b] != 0)) << b;
-        mask[w] = bits;
-        any |= bits;
-    }
-    return any != 0;
+    return generic_passes::spikeCandidatesBy<4>(V, vth, flagsNow, n, mask, [&](int32_t j) {
+        // V > vth is false for a NaN, as in the pass itself.
+        const int above = _mm256_movemask_pd(_mm256_cmp_pd(_mm256_loadu_pd(V + j), threshold, _CMP_GT_OQ));
+        const __m128i flags = _mm_loadu_si128(reinterpret_cast<const __m128i*>(flagsNow + j));
+        const int none = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(flags, _mm_setzero_si128())));
+        return static_cast<unsigned>(above | (~none & 0xF));
+    });
 }
 
 constexpr VectorPassTable avx2Passes()

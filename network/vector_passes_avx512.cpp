@@ -45,7 +45,7 @@ inline int32_t keepAccepted(const double* U1, const double* U2, const double* W,
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(index + count), _mm256_maskz_compress_epi32(keep, places));
         count += __builtin_popcount(static_cast<unsigned>(keep));
     }
-    return generic_passes::keepAcceptedFrom<Avx512>(U1, U2, W, a, attempts, keptU1, keptU2, keptW, index, count);
+    return generic_passes::keepAcceptedFrom<Avx512>({U1, U2, W}, a, attempts, {keptU1, keptU2, keptW, index}, count);
 }
 
 // The free neurons of eight at a time, listed the same way.
@@ -113,25 +113,13 @@ inline void extendAdditiveFeedback(uint32_t* h, int32_t from, int32_t to)
 inline bool spikeCandidates(const double* V, double vth, const int32_t* flagsNow, int32_t n, uint64_t* mask)
 {
     const __m512d threshold = _mm512_set1_pd(vth);
-    uint64_t any = 0;
-    for (int32_t w = 0; w * 64 < n; ++w) {
-        const int32_t j0 = w * 64;
-        const int32_t width = n - j0 < 64 ? n - j0 : 64;
-        uint64_t bits = 0;
-        int32_t b = 0;
-        for (; b + 8 <= width; b += 8) {
-            // V > vth is false for a NaN, as in the pass itself.
-            const __mmask8 above = _mm512_cmp_pd_mask(_mm512_loadu_pd(V + j0 + b), threshold, _CMP_GT_OQ);
-            const __m256i flags = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(flagsNow + j0 + b));
-            const __mmask8 due = _mm256_cmpneq_epi32_mask(flags, _mm256_setzero_si256());
-            bits |= static_cast<uint64_t>(static_cast<unsigned>(above | due)) << b;
-        }
-        for (; b < width; ++b)
-            bits |= static_cast<uint64_t>((V[j0 + b] > vth) | (flagsNow[j0 + b] != 0)) << b;
-        mask[w] = bits;
-        any |= bits;
-    }
-    return any != 0;
+    return generic_passes::spikeCandidatesBy<8>(V, vth, flagsNow, n, mask, [&](int32_t j) {
+        // V > vth is false for a NaN, as in the pass itself.
+        const __mmask8 above = _mm512_cmp_pd_mask(_mm512_loadu_pd(V + j), threshold, _CMP_GT_OQ);
+        const __m256i flags = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(flagsNow + j));
+        const __mmask8 due = _mm256_cmpneq_epi32_mask(flags, _mm256_setzero_si256());
+        return static_cast<unsigned>(above | due);
+    });
 }
 
 constexpr VectorPassTable avx512Passes()

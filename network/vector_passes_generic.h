@@ -101,19 +101,32 @@ inline void polarCandidates(const int32_t* words, int32_t attempts, double* U1, 
     }
 }
 
+// The columns of a block of polar attempts, and where the accepted ones go.
+struct PolarAttempts {
+    const double* U1;
+    const double* U2;
+    const double* W;
+};
+struct KeptAttempts {
+    double* U1;
+    double* U2;
+    double* W;
+    int32_t* index;   // the attempt each kept entry came from
+};
+
 // The accepted attempts from a on, appended after count entries.
 template <class Build>
-inline int32_t keepAcceptedFrom(const double* U1, const double* U2, const double* W, int32_t a, int32_t attempts,
-                                double* keptU1, double* keptU2, double* keptW, int32_t* index, int32_t count)
+inline int32_t keepAcceptedFrom(const PolarAttempts& in, int32_t a, int32_t attempts, const KeptAttempts& kept,
+                                int32_t count)
 {
     for (; a < attempts; ++a) {
         // Every attempt is written at the next free place and kept there
         // only if accepted: no branch on an outcome that is random.
-        const bool rejected = (W[a] >= 1.0) | (W[a] == 0.0);
-        keptU1[count] = U1[a];
-        keptU2[count] = U2[a];
-        keptW[count] = W[a];
-        index[count] = a;
+        const bool rejected = (in.W[a] >= 1.0) | (in.W[a] == 0.0);
+        kept.U1[count] = in.U1[a];
+        kept.U2[count] = in.U2[a];
+        kept.W[count] = in.W[a];
+        kept.index[count] = a;
         count += rejected ? 0 : 1;
     }
     return count;
@@ -123,7 +136,7 @@ template <class Build>
 inline int32_t keepAccepted(const double* U1, const double* U2, const double* W, int32_t attempts, double* keptU1,
                             double* keptU2, double* keptW, int32_t* index)
 {
-    return keepAcceptedFrom<Build>(U1, U2, W, 0, attempts, keptU1, keptU2, keptW, index, 0);
+    return keepAcceptedFrom<Build>({U1, U2, W}, 0, attempts, {keptU1, keptU2, keptW, index}, 0);
 }
 
 template <class Build>
@@ -152,6 +165,29 @@ inline bool spikeCandidates(const double* V, double vth, const int32_t* flagsNow
         const int32_t width = n - j0 < 64 ? n - j0 : 64;
         uint64_t bits = 0;
         for (int32_t b = 0; b < width; ++b)
+            bits |= static_cast<uint64_t>((V[j0 + b] > vth) | (flagsNow[j0 + b] != 0)) << b;
+        mask[w] = bits;
+        any |= bits;
+    }
+    return any != 0;
+}
+
+// The spike masks of n neurons, 64 to a word, kLanes neurons at a time
+// from laneBits(j) (bit q for neuron j + q) and the rest one at a time; for
+// the builds whose compares take kLanes lanes.
+template <int32_t kLanes, class LaneBits>
+inline bool spikeCandidatesBy(const double* V, double vth, const int32_t* flagsNow, int32_t n, uint64_t* mask,
+                              const LaneBits& laneBits)
+{
+    uint64_t any = 0;
+    for (int32_t w = 0; w * 64 < n; ++w) {
+        const int32_t j0 = w * 64;
+        const int32_t width = n - j0 < 64 ? n - j0 : 64;
+        uint64_t bits = 0;
+        int32_t b = 0;
+        for (; b + kLanes <= width; b += kLanes)
+            bits |= static_cast<uint64_t>(laneBits(j0 + b)) << b;
+        for (; b < width; ++b)
             bits |= static_cast<uint64_t>((V[j0 + b] > vth) | (flagsNow[j0 + b] != 0)) << b;
         mask[w] = bits;
         any |= bits;

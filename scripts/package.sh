@@ -21,7 +21,7 @@ if ! [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]]; then
   exit 1
 fi
 # The date of the last commit, so that one checkout always gives the same
-# DESCRIPTION; today's outside a git checkout.
+# DESCRIPTION; outside a git checkout, the date it is built on.
 date=$(git -C "$root" log -1 --format=%cs 2>/dev/null || date +%F)
 
 stage=$(mktemp -d)

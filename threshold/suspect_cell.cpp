@@ -1,3 +1,4 @@
+// The search for an analysis cell's inputs that pass every check but cannot describe a neuron.
 #include "suspect_cell.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The jump polynomial of the additive feedback sequence and its application to a block of words.
 #include "feedback_jump.h"
 
 #include <cassert>

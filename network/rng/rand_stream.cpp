@@ -1,3 +1,4 @@
+// rand()'s sequence in blocks: the take-over of the C library's state, the words drawn, skipped and handed back.
 #include "rand_stream.h"
 
 #include <cassert>

@@ -1,3 +1,4 @@
+// The seeded private stream's Gaussian source and its instantiation of randn.
 #include "seeded_uniform.h"
 
 #include "randn.h"

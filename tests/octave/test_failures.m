@@ -225,7 +225,7 @@ function suspect_warning_can_become_an_error()
   end
 end
 
-% Calls whose memory no machine of today could hold are refused before
+% Calls whose memory no machine could hold are refused before
 % anything is taken, saying what was sized. Here, the rows beyond this
 % machine's memory; then every row in a fresh Octave whose address space is
 % limited below the smallest of them, so that each row is checked on every
