@@ -9,6 +9,8 @@ current one), printing one line per stage. The runs, the estimates and the theor
   2. uncoupled neurons sharing a weak common noise: their mean cross-spectrum is |A(f)|^2 sigma_common^2 to first
      order, A = r0 eif.response(f, ..., 1), so the record alone gives the gain |A(f)|;
   3. a balanced network of 4000 E and 1000 I neurons with random synapses, as a raster;
+  and, for panel F again, uncoupled neurons each driven by a cosine of 1 to 300 Hz through input=, whose rate
+     modulation (eif.sine_response) gives the gain a second way;
   4. a weakly coupled E/I network described once (eif.check_network) and simulated with eif.simulate: its
      population spectra against eif.network_spectra.
 Units: ms and mV in the simulator, Hz for rates; the analyses take E0 = EL + mu and
@@ -182,6 +184,32 @@ def theory_of(r: dict, u: dict, rc: dict, g: dict) -> dict:
     return th
 
 
+def sine_gain() -> dict:
+    """The gain from sines: five populations of 300 uncoupled neurons, each
+    driven by amp cos(2 pi f t) through input=, against eif.response."""
+    s = dict(freqHz=np.array([1, 10, 30, 100, 300.0]), amp=np.array([1, 1, 1.5, 3, 4.0]), Ncells=300, dt=0.025,
+             T=3200.0, Tburn=200.0, seed=2)
+    Npop = s["freqHz"].size
+    Ntot = Npop * s["Ncells"]
+    o = np.ones(Npop)
+    c = CELL
+    run = eif.network(T=s["T"], Nt=round(s["T"] / s["dt"]), Tburn=s["Tburn"], Npop=Npop, Ntot=Ntot, dt=s["dt"],
+                      taurise=5 * o, tau_m=c["tau_m"] * o, EL=c["EL"] * o, vth=c["vth"] * o, vre=c["vre"] * o,
+                      tauref=c["tauref"] * o, wind=np.arange(Ntot + 1), wpost=np.zeros(Ntot), wval=np.zeros(Ntot),
+                      pinds=s["Ncells"] * np.arange(Npop + 1), mu_vec=c["mu"] * o,
+                      sigma_vec=c["sigma"] * np.sqrt(2 * c["tau_m"]) * o, DeltaT=c["DeltaT"] * o, VT=c["VT"] * o,
+                      tauDelay=np.zeros(Npop), maxDelay=0, sigma_common=0, maxns=2e6, seed=s["seed"],
+                      input={"sine_amp": s["amp"], "sine_freq": s["freqHz"] / 1000, "sine_phase": np.pi / 2})
+    groups = [p * s["Ncells"] + np.arange(s["Ncells"]) for p in range(Npop)]
+    est = eif.sine_response(run.times, run.ids, groups, s["freqHz"] / 1000, np.pi / 2, s["Tburn"], s["T"])
+    magnitude = np.abs(est.r1)
+    magnitude_se = np.sqrt((est.r1.real * est.se.real) ** 2 + (est.r1.imag * est.se.imag) ** 2) / magnitude
+    per_mV = est.r0 / s["amp"]
+    s.update(gain=per_mV * magnitude, low=per_mV * (magnitude - 2 * magnitude_se),
+             high=per_mV * (magnitude + 2 * magnitude_se), r0=est.r0)
+    return s
+
+
 def network_theory() -> dict:
     net = dict(N=[1600, 400], tau_m=[10, 8], EL=-65, vth=-30, vre=-65, tauref=2, DeltaT=2, VT=-50, mu=[13, 12],
                sigma=[22, 20], taurise=[1, 2], p0=0.05, J=[[1.5, -4], [3, -4]], sigma_common=1.5, dt=0.05)
@@ -222,7 +250,7 @@ def label(ax, letter, xtext, ytext, entries, where, title):
     ax.text(-0.22, 1.08, letter, transform=ax.transAxes, fontsize=11, fontweight="bold")
 
 
-def draw_figure(path: Path, runs, u, g, net, th, nt) -> None:
+def draw_figure(path: Path, runs, u, g, net, th, nt, sine) -> None:
     plt.rcParams.update({"font.size": 8, "lines.linewidth": 1})
     fig, axes = plt.subplots(2, 3, figsize=(7.2, 4.8))
     (a, b, c), (d, e, f) = axes
@@ -276,11 +304,13 @@ def draw_figure(path: Path, runs, u, g, net, th, nt) -> None:
     f.errorbar(g["freqHz"][shown_band], g["gain"][shown_band],
                yerr=[g["gain"][shown_band] - g["low"][shown_band], g["high"][shown_band] - g["gain"][shown_band]],
                fmt="o", color=RED, ms=3, lw=0.8)
+    f.errorbar(sine["freqHz"], sine["gain"], yerr=[sine["gain"] - sine["low"], sine["high"] - sine["gain"]],
+               fmt="s", color=BLUE, ms=3, lw=0.8)
     f.plot(th["respFreqHz"], th["gain"], "-", color=BLACK, lw=1.5)
     f.set_xscale("log")
     f.set_xlim(1, 1000)
     f.set_ylim(0, 5)
-    label(f, "F", "frequency f (Hz)", "gain |A(f)| (Hz/mV)", ["linear response", "from cross-spectra"],
+    label(f, "F", "frequency f (Hz)", "gain |A(f)| (Hz/mV)", ["linear response", "from common noise", "from sines"],
           "lower left", r"Gain |A(f)|, $\mu$ = %g mV, $\pm$2 SE" % CELL["mu"])
 
     fig.tight_layout()
@@ -288,7 +318,7 @@ def draw_figure(path: Path, runs, u, g, net, th, nt) -> None:
     plt.close(fig)
 
 
-def summary(runs, records, u, g, net, th, nt, seconds: float) -> str:
+def summary(runs, records, u, g, net, th, nt, sine, seconds: float) -> str:
     c = CELL
     L = ["EIF toolkit demo (Python)",
          "Neuron, in every population: tau_m %g ms, EL %g mV, VT %g mV, DeltaT %g mV, vth %g mV, vre %g mV, "
@@ -313,6 +343,11 @@ def summary(runs, records, u, g, net, th, nt, seconds: float) -> str:
     for k, (lo, hi) in enumerate(g["bandHz"]):
         L.append("   %4d-%4d  %5.2f (%4.2f-%4.2f)  %5.2f" % (lo, hi, g["gain"][k], g["low"][k], g["high"][k],
                                                             th["bandGain"][k]))
+    L.append("Gain from sines (Hz/mV): f, simulated (range of +-2 SE), eif.response")
+    args = cell_args(CELL["mu"])
+    for k, fr in enumerate(sine["freqHz"]):
+        theory = th["r0"] * abs(eif.response([fr / 1000], *args, 1.0)[0])
+        L.append("   %6g  %5.2f (%4.2f-%4.2f)  %5.2f" % (fr, sine["gain"][k], sine["low"][k], sine["high"][k], theory))
     L.append("E/I network: mean rate E %.2f Hz, I %.2f Hz." % tuple(net["meanRate"]))
     L.append("Weakly coupled network: rates E %.2f, I %.2f Hz; eif.mean_field %.2f, %.2f Hz; %d spikes."
              % (*nt["rate"], *nt["rateTheory"], nt["spikes"]))
@@ -336,18 +371,20 @@ def main(outdir: str = ".") -> dict:
         records.append(simulate(r))
     stage("simulating the weakly coupled E/I network and its theory...")
     nt = network_theory()
+    stage("simulating 1500 uncoupled neurons driven by sines of 1 to 300 Hz (gain)...")
+    sine = sine_gain()
     stage("comparing with eif.rate, eif.spectrum and eif.response...")
     u = rate_and_spectrum(runs[0], records[0])
     g = gain_from_cross_spectra(runs[1], records[1])
     net = network_statistics(runs[2], records[2])
     th = theory_of(runs[0], u, runs[1], g)
     stage("drawing the figure...")
-    draw_figure(folder / "eif_demo.png", runs, u, g, net, th, nt)
-    text = summary(runs, records, u, g, net, th, nt, time.monotonic() - started)
+    draw_figure(folder / "eif_demo.png", runs, u, g, net, th, nt, sine)
+    text = summary(runs, records, u, g, net, th, nt, sine, time.monotonic() - started)
     (folder / "eif_demo_summary.txt").write_text(text)
     print(text, end="")
     print(f"Summary: {folder / 'eif_demo_summary.txt'}\nFigure:  {folder / 'eif_demo.png'}")
-    return dict(runs=runs, rates=u, gain=g, network=net, theory=th, networkTheory=nt)
+    return dict(runs=runs, rates=u, gain=g, network=net, theory=th, networkTheory=nt, sineGain=sine)
 
 
 if __name__ == "__main__":

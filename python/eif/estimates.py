@@ -202,3 +202,120 @@ def population_spectra(times: Any, ids: Any, pinds: Any, t0: float, t1: float, f
                 if nseg > 1:
                     se[i, j, cols] = (P.real.std(axis=0, ddof=1) + 1j * P.imag.std(axis=0, ddof=1)) / np.sqrt(nseg)
     return PopulationSpectra(S, se, nseg)
+
+
+class SineResponse(NamedTuple):
+    """The rate response to a sinusoidal input estimated from a record
+    (eif.sine_response); arrays of shape (nf,).
+
+    r1 : complex128
+        The estimate of eif.response(f, ..., amp): rate modulation per
+        stationary rate.
+    se : complex128
+        Standard errors: real part that of r1.real, imaginary part that of
+        r1.imag, from the spread over the neurons.
+    r0 : float64
+        Mean rate in each window (Hz).
+    window : float64, shape (nf, 2)
+        The window of whole periods (ms).
+    periods, spikes, neurons : int64
+        Whole periods, spikes and neurons counted per frequency.
+    """
+
+    r1: np.ndarray
+    se: np.ndarray
+    r0: np.ndarray
+    window: np.ndarray
+    periods: np.ndarray
+    spikes: np.ndarray
+    neurons: np.ndarray
+
+
+def sine_response(times: Any, ids: Any, neurons: Any, f: Any, phase: Any, Tburn: float, T: float) -> SineResponse:
+    """Rate response to a sinusoidal input, estimated from a spike record:
+    the estimate from simulation of what eif.response computes.
+
+    Neurons driven by mu + amp sin(2 pi f t + phase) (eif.network's input=
+    with sine_amp, sine_freq, sine_phase) fire at
+    r0 (1 + Re(r1 exp(i(2 pi f t + phase - pi/2)))) to first order in amp.
+    For each frequency the population rate's first Fourier coefficient over
+    the whole periods W = floor((T - Tburn) f)/f after Tburn,
+    ``c = (2/(N W)) sum_k exp(-2i pi f t_k)`` over the spikes
+    Tburn < t_k <= Tburn + W of the N neurons, gives
+    ``r1 = c exp(-i(phase - pi/2)) / r0``, as Octave's eif_sine_response.
+
+    Parameters
+    ----------
+    times, ids : array-like
+        The spike record of eif.network (ms; ids from 0).
+    neurons : array-like, or a sequence of one array-like per frequency
+        The driven neurons (from 0), distinct.
+    f : array-like, shape (nf,)
+        Frequencies of the input (kHz).
+    phase : float or array-like of nf
+        The input's phase (rad).
+    Tburn, T : float
+        Start of the window and end of the run (ms).
+
+    Returns
+    -------
+    SineResponse
+
+    Raises
+    ------
+    EifValueError
+        ``eif_sine_response:badInput`` for inputs of the wrong shape,
+        neurons listed twice, or no whole period.
+    """
+    component = "eif_sine_response"
+    fk = np.asarray(f, dtype=np.float64).ravel(order="F")
+    nf = fk.size
+    ph = np.asarray(phase)
+    if ph.dtype.kind not in "biuf" or not (ph.size == 1 or ph.size == nf):
+        raise EifValueError(f"{component}:badInput", "phase must be a real scalar or hold one value per frequency.")
+    ph = np.ravel(ph).astype(np.float64) * np.ones(nf)
+    if not (np.ndim(Tburn) == 0 and np.ndim(T) == 0 and np.isrealobj(Tburn) and np.isrealobj(T) and T > Tburn):
+        raise EifValueError(f"{component}:badInput", "Tburn and T must be real scalars with T > Tburn.")
+    if np.any(~(fk > 0) | ~np.isfinite(fk)):
+        raise EifValueError(f"{component}:badInput", "f must hold positive finite frequencies (kHz).")
+    is_list = isinstance(neurons, (list, tuple)) and len(neurons) > 0 and np.ndim(neurons[0]) > 0
+    groups = list(neurons) if is_list else [neurons] * nf
+    if len(groups) != nf:
+        raise EifValueError(f"{component}:badInput",
+                            f"neurons must be a vector or a cell array of {nf} vectors, one per frequency.")
+    t_all = np.asarray(times, dtype=np.float64).ravel(order="F")
+    who_all = np.asarray(ids, dtype=np.float64).ravel(order="F")
+    if t_all.size != who_all.size:
+        raise EifValueError(f"{component}:badInput", "times and ids must have as many elements.")
+    out = {name: np.zeros(nf, dtype=complex) for name in ("r1", "se")}
+    r0, window = np.zeros(nf), np.zeros((nf, 2))
+    periods, spikes, counts = (np.zeros(nf, dtype=np.int64) for _ in range(3))
+    for k in range(nf):
+        group = np.asarray(groups[k], dtype=np.float64).ravel(order="F")
+        if group.size == 0 or np.unique(group).size != group.size:
+            raise EifValueError(f"{component}:badInput",
+                                f"the neurons of frequency {k + 1} must be distinct and at least one.")
+        whole = np.floor((T - Tburn) * fk[k])
+        if whole < 1:
+            raise EifValueError(f"{component}:badInput",
+                                "no whole period of f = %g kHz fits between Tburn and T." % fk[k])
+        W = whole / fk[k]
+        inside = (t_all > Tburn) & (t_all <= Tburn + W)
+        order = np.argsort(group, kind="stable")
+        at = np.minimum(np.searchsorted(group[order], who_all[inside]), group.size - 1)
+        member = group[order][at] == who_all[inside]
+        t, row = t_all[inside][member], order[at[member]]
+        N = group.size
+        rates = np.bincount(row, minlength=N) / W
+        turn = np.exp(-1j * (ph[k] - np.pi / 2))
+        coeffs = (np.bincount(row, weights=np.cos(2 * np.pi * fk[k] * t), minlength=N)
+                  - 1j * np.bincount(row, weights=np.sin(2 * np.pi * fk[k] * t), minlength=N)) * (2 / W) * turn
+        mean_rate = rates.mean()
+        out["r1"][k] = coeffs.mean() / mean_rate
+        z = (coeffs - out["r1"][k] * rates) / mean_rate
+        out["se"][k] = (complex(z.real.std(ddof=1), z.imag.std(ddof=1)) / np.sqrt(N) if N > 1
+                        else complex(np.nan, np.nan))
+        r0[k] = 1000 * mean_rate
+        window[k] = (Tburn, Tburn + W)
+        periods[k], spikes[k], counts[k] = whole, t.size, N
+    return SineResponse(out["r1"], out["se"], r0, window, periods, spikes, counts)

@@ -77,3 +77,43 @@ def test_estimates_equal_octaves_on_the_same_record(octave):
     assert pop.K == got["L"][0]
     assert np.allclose(pop.S.ravel(order="F"), got["P"], rtol=1e-12, atol=1e-15)
     assert np.allclose(pop.se.ravel(order="F"), got["pe"], rtol=1e-10, atol=1e-14)
+
+
+def test_sine_response_of_spikes_at_every_peak_is_worked_by_hand():
+    # 10 Hz, ten whole periods after 0: a spike at each peak of the cosine
+    # (t = 100, ..., 1000 ms) gives c = 2*10/1000 per ms against a mean rate
+    # of 10/1000 per ms, so r1 = 2; with the phase turned by pi/2 the
+    # coefficient turns with it.
+    t = np.arange(1, 11) * 100.0
+    est = eif.sine_response(t, np.zeros(10), [0], [0.01], np.pi / 2, 0, 1000)
+    assert np.allclose(est.r1, [2.0], rtol=1e-12) and np.allclose(est.r0, [10.0], rtol=1e-14)
+    assert est.periods[0] == 10 and est.spikes[0] == 10 and est.neurons[0] == 1
+    turned = eif.sine_response(t, np.zeros(10), [0], [0.01], np.pi, 0, 1000)
+    assert np.allclose(turned.r1, [-2j], rtol=1e-12)
+
+
+@pytest.mark.parametrize("call", [
+    lambda: eif.sine_response([1], [0], [0, 0], [0.01], 0, 0, 1000),
+    lambda: eif.sine_response([1], [0], [0], [0.0001], 0, 0, 1000),
+    lambda: eif.sine_response([1], [0], [0], [0.01], [0, 1], 0, 1000),
+    lambda: eif.sine_response([1], [0], [0], [0.01], 0, 10, 5),
+])
+def test_sine_response_refusals(call):
+    with pytest.raises(eif.EifValueError) as caught:
+        call()
+    assert caught.value.identifier == "eif_sine_response:badInput"
+
+
+def test_sine_response_equals_octaves_on_the_same_record(octave):
+    rng = np.random.default_rng(8)
+    times = np.sort(rng.uniform(0, 3000, 6000))
+    ids = rng.integers(0, 40, 6000).astype(float)
+    write = lambda x: "[" + " ".join(repr(float(v)) for v in x) + "]"  # every bit of each double
+    f = [0.001, 0.01, 0.03]
+    got = octave.run(f"[r1, se, r0] = eif_sine_response({write(times)}, {write(ids)}, "
+                     f"{{0:19, 20:39, 5:2:35}}, {write(f)}, [pi/2 0 1], 200, 3000);", ["r1", "se", "r0"])
+    mine = eif.sine_response(times, ids, [np.arange(20), np.arange(20, 40), np.arange(5, 36, 2)], f,
+                             [np.pi / 2, 0, 1], 200, 3000)
+    assert np.allclose(mine.r1, got["r1"], rtol=1e-12, atol=0)
+    assert np.allclose(mine.se, got["se"], rtol=1e-10, atol=0)
+    assert np.allclose(mine.r0, got["r0"], rtol=1e-13, atol=0)
