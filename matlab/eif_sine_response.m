@@ -1,5 +1,5 @@
 function [r1, se, r0, info] = eif_sine_response(times, ids, neurons, f, phase, Tburn, T)
-%EIF_SINE_RESPONSE  Rate response to a sinusoidal input, estimated from a spike record.
+%EIF_SINE_RESPONSE  Rate response to a sinusoidal input, estimated from a spike record (ms; frequencies in kHz).
 %   [r1, se, r0, info] = eif_sine_response(times, ids, neurons, f, phase, Tburn, T)
 %
 %   The estimate from simulation of what eif_response computes: neurons
