@@ -8,7 +8,10 @@ wherever it is moved to, the stationary flux is exactly 1 or 0 so regrouping
 its products changes nothing, and the spectrum's reset problem is zero at and
 above the reset point, so the order of the terms added there does not matter.
 Nor is the spectrum's NaN for an overflowing density mutated to hold without
-a rescale too: the unscaled sweep gives NaN there by itself.
+a rescale too: the unscaled sweep gives NaN there by itself. Nor is the
+settling after every block dropped: a block that overflows is then run again
+a step at a time, settled before each step, and every power of two is exact,
+so only the time changes.
 
 Each mutant's text must appear exactly once in its file (or in the function
 its scope names); one that does not (the code has moved on) or that does not
@@ -231,10 +234,9 @@ MUTANTS = [
     ("gateway/network_gateway.cpp", "    takeInputs(kPlugin, kInputs, IN_COUNT, given, args, taken);\n",
      "    readNetworkOptions(given, args, IN_COUNT);\n    takeInputs(kPlugin, kInputs, IN_COUNT, given, args, taken);\n",
      "options: eif_network's read before its inputs"),
-    ("gateway/threshold_gateway.cpp",
-     "    takeInputs(plugin, inputs.specs, IN_FREQUENCY_GATEWAY_COUNT, given, args, taken);\n",
-     "    analysisThreads(plugin, given, args, IN_FREQUENCY_GATEWAY_COUNT);\n"
-     "    takeInputs(plugin, inputs.specs, IN_FREQUENCY_GATEWAY_COUNT, given, args, taken);\n",
+    ("gateway/threshold_gateway.cpp", "    takeInputs(call.plugin, specs, inputs, given, args, taken);\n",
+     "    readOptions(call.plugin, given, args, inputs, kAnalysisOptions, OPT_ANALYSIS_COUNT);\n"
+     "    takeInputs(call.plugin, specs, inputs, given, args, taken);\n",
      "options: the analyses' read before their inputs"),
     ("gateway/options.cpp", "    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;", "    return c;",
      "options: names only in the case of the table", "octave"),
@@ -279,8 +281,6 @@ MUTANTS = [
      "rescale: the spectrum's two fluxes brought down apart"),
     ("threshold/scaling.cpp", "const int64_t bound = 4000;", "const int64_t bound = 1000;",
      "rescale: powers of two clamped at 2^1000"),
-    ("threshold/frequency_lanes_generic.h", "            settleLanes(groups, count, kRescaleAbove, nullptr);\n", "",
-     "rescale: blocks never settled"),
     ("threshold/frequency_lanes_generic.h", "out->bExponent[i] = bGroup.exponent[l];",
      "out->bExponent[i] = aGroup.exponent[l];", "rescale: the rate problem's exponent taken from the current's"),
     ("threshold/linear_response.cpp", "(aExponent + aShift) - (bExponent + bShift)",

@@ -26,6 +26,11 @@ function spellings_of_every_option()
     'eif_network', 'Progressbar', '';
     'eif_network', 'Thread', '';
     'eif_network', 'THREADSS', '';
+    'eif_rate', 'THREADS', 'Threads';
+    'eif_rate', 'threads', 'Threads';
+    'eif_rate', 'Thread', '';
+    'eif_rate', 'Threadsx', '';
+    'eif_rate', 'Seed', '';
     'eif_response', 'THREADS', 'Threads';
     'eif_response', 'threads', 'Threads';
     'eif_response', 'Thread', '';
@@ -78,14 +83,16 @@ function [good, bad] = option_values(option)
   end
 end
 
-% Sound positional inputs of each plug-in: a small network, or one neuron
-% and two frequencies.
+% Sound positional inputs of each plug-in: a small network, one neuron, or
+% one neuron at two frequencies.
 function args = positional_args(name)
   cell_args = {-53, 4, 2, -65, -50, -30, 2, 10, -100, 0.05};
   switch name
     case 'eif_network'
       args = {100, 1000, 10, 1, 2, 2, 0.1, zeros(1, 2), 0, 0, [5 8], 10, -65, -50, -60, 2, ...
               [0 2 4], [1 99 0 99], [0.5 7 0.5 7], [0 2], [], 20, 5, 2, -55, 1, 3, 2, 200};
+    case 'eif_rate'
+      args = cell_args;
     case 'eif_response'
       args = [{[0.01; 0.1]}, cell_args, {1}];
     case 'eif_spectrum'
