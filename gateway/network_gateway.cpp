@@ -130,18 +130,20 @@ void notePopulationInputsTooLong(int32_t Npop, const Argument* args, SuspectList
 // before its truncation.
 void warnSuspectNetworkInputs(const NetworkCall& call, double NtGiven, const Argument* args)
 {
-    InputLabel labels[NET_INPUT_COUNT];
-    const char* names[NET_INPUT_COUNT];
-    for (int f = 0; f < NET_INPUT_COUNT; ++f) {
-        labels[f] = labelOfInput(inputOfSuspectField(f));
-        names[f] = labels[f].text;
-    }
     SuspectList found;
     findSuspectNetworkInputs(call.config, NtGiven, call.populations, call.synapses, found);
     for (int k = 0; k < IN_COUNT; ++k)
         if (kRows[k].spec.taking == Taking::int32 && kRows[k].suspectField != kNoSuspectField)
             noteNaNIndices(found, kRows[k].suspectField, args[k]);
     notePopulationInputsTooLong(call.config.Npop, args, found);
+    if (found.count == 0)
+        return;
+    InputLabel labels[NET_INPUT_COUNT];
+    const char* names[NET_INPUT_COUNT];
+    for (int f = 0; f < NET_INPUT_COUNT; ++f) {
+        labels[f] = labelOfInput(inputOfSuspectField(f));
+        names[f] = labels[f].text;
+    }
     warnSuspectInputs(kPlugin, found, names);
 }
 

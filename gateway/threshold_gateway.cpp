@@ -142,13 +142,6 @@ void noteCellFindings(const AnalysisCall& call, uint64_t c, SuspectList& found)
 // frequencies (input 0, when there are any).
 void warnSuspectCells(const AnalysisCall& call, int first)
 {
-    char text[CELL_FIELD_COUNT][32];
-    const char* names[CELL_FIELD_COUNT + 1];
-    for (int f = 0; f < CELL_FIELD_COUNT; ++f) {
-        std::snprintf(text[f], sizeof text[f], "%s (input %d)", kCellInputs[f].name, first + f);
-        names[f] = text[f];
-    }
-    names[FIELD_FREQS] = "freqs (input 0)";
     SuspectList found;
     if (call.cells.cells == 1) {
         findResetBeyondGrid(call.cell, found);
@@ -156,6 +149,15 @@ void warnSuspectCells(const AnalysisCall& call, int first)
     }
     for (uint64_t c = 0; c < call.cells.cells && call.cells.cells > 1; ++c)
         noteCellFindings(call, c, found);
+    if (found.count == 0)
+        return;
+    char text[CELL_FIELD_COUNT][32];
+    const char* names[CELL_FIELD_COUNT + 1];
+    for (int f = 0; f < CELL_FIELD_COUNT; ++f) {
+        std::snprintf(text[f], sizeof text[f], "%s (input %d)", kCellInputs[f].name, first + f);
+        names[f] = text[f];
+    }
+    names[FIELD_FREQS] = "freqs (input 0)";
     warnSuspectInputs(call.plugin, found, names);
 }
 

@@ -56,12 +56,41 @@ void describeShape(const mxArray* a, Argument& arg)
     arg.cols = mxGetN(a);
     arg.elements = mxGetNumberOfElements(a);
     const mwSize ndims = mxGetNumberOfDimensions(a);
+    arg.ndims = 2;
+    arg.dims[0] = arg.rows;
+    arg.dims[1] = arg.cols;
+    if (ndims <= 2)
+        return;  // asking Octave for the list makes one for the argument
     const mwSize* dims = mxGetDimensions(a);
     arg.ndims = ndims < static_cast<mwSize>(kMaxArgumentDims) ? static_cast<int>(ndims) : kMaxArgumentDims;
     for (int d = 0; d < arg.ndims; ++d)
         arg.dims[d] = dims[d];
     for (mwSize d = static_cast<mwSize>(arg.ndims); d < ndims; ++d)
         arg.dims[kMaxArgumentDims - 1] = arg.dims[kMaxArgumentDims - 1] * dims[d];
+}
+
+// The host's name of each class, as mxGetClassName gives it, without asking
+// the host (Octave makes a copy of the name for each argument it asks for).
+const char* classNameOf(ArgumentClass kind, const mxArray* a)
+{
+    switch (kind) {
+    case ArgumentClass::doubles: return "double";
+    case ArgumentClass::single: return "single";
+    case ArgumentClass::int8: return "int8";
+    case ArgumentClass::uint8: return "uint8";
+    case ArgumentClass::int16: return "int16";
+    case ArgumentClass::uint16: return "uint16";
+    case ArgumentClass::int32: return "int32";
+    case ArgumentClass::uint32: return "uint32";
+    case ArgumentClass::int64: return "int64";
+    case ArgumentClass::uint64: return "uint64";
+    case ArgumentClass::logical: return "logical";
+    case ArgumentClass::text: return "char";
+    case ArgumentClass::cell: return "cell";
+    case ArgumentClass::structure: return "struct";
+    case ArgumentClass::functionHandle: return "function_handle";
+    default: return mxGetClassName(a);
+    }
 }
 
 }  // namespace
@@ -71,7 +100,7 @@ Argument describeArgument(const mxArray* a)
     Argument arg;
     arg.hostValue = a;
     arg.kind = classOf(a);
-    arg.className = mxGetClassName(a);
+    arg.className = classNameOf(arg.kind, a);
     arg.sparse = mxIsSparse(a);
     arg.complex = mxIsComplex(a);
     describeShape(a, arg);
@@ -134,14 +163,18 @@ void describeArguments(int nrhs, const mxArray* const prhs[], CallArguments& out
 {
     out.count = nrhs > 0 ? nrhs : 0;
     out.fieldsUsed = 0;
-    if (out.count > CallArguments::kInPlace)
-        out.args = static_cast<Argument*>(mxMalloc(static_cast<size_t>(out.count) * sizeof(Argument)));
+    out.args = out.count > CallArguments::kInPlace
+                   ? static_cast<Argument*>(mxMalloc(static_cast<size_t>(out.count) * sizeof(Argument)))
+                   : reinterpret_cast<Argument*>(out.argumentRoom);
     int64_t fields = 0;
     for (int k = 0; k < out.count; ++k)
         fields += describedFields(prhs[k]);
     if (fields > CallArguments::kFieldsInPlace) {
         out.fields = static_cast<Argument*>(mxMalloc(static_cast<size_t>(fields) * sizeof(Argument)));
         out.fieldNames = static_cast<const char**>(mxMalloc(static_cast<size_t>(fields) * sizeof(const char*)));
+    } else {
+        out.fields = reinterpret_cast<Argument*>(out.fieldRoom);
+        out.fieldNames = out.fieldNamesInPlace;
     }
     for (int k = 0; k < out.count; ++k) {
         new (&out.args[k]) Argument(describeArgument(prhs[k]));
@@ -152,15 +185,15 @@ void describeArguments(int nrhs, const mxArray* const prhs[], CallArguments& out
 
 void releaseArguments(CallArguments& arguments)
 {
-    if (arguments.args != arguments.inPlace)
+    if (arguments.args != reinterpret_cast<Argument*>(arguments.argumentRoom))
         mxFree(arguments.args);
-    if (arguments.fields != arguments.fieldsInPlace) {
+    if (arguments.fields != reinterpret_cast<Argument*>(arguments.fieldRoom)) {
         mxFree(arguments.fields);
         mxFree(arguments.fieldNames);
     }
-    arguments.args = arguments.inPlace;
-    arguments.fields = arguments.fieldsInPlace;
-    arguments.fieldNames = arguments.fieldNamesInPlace;
+    arguments.args = nullptr;
+    arguments.fields = nullptr;
+    arguments.fieldNames = nullptr;
     arguments.count = 0;
     arguments.fieldsUsed = 0;
 }

@@ -8,18 +8,20 @@
 // Arguments of a call described in place. Room for the inputs of any call
 // that a plug-in takes (positional inputs and a few options); a longer call
 // gets its records from the host, which reclaims them when the call ends.
+// Each record is made only as it is described: making all of them up front
+// would clear some 25 kB on every call.
 struct CallArguments {
     static constexpr int kInPlace = 48;
-    Argument inPlace[kInPlace];
-    Argument* args = inPlace;
+    alignas(Argument) unsigned char argumentRoom[kInPlace * sizeof(Argument)];
+    Argument* args = nullptr;
     int count = 0;
     // The fields of the struct arguments, one struct after the other; when
     // they do not fit here, all of them come from the host.
     static constexpr int kFieldsInPlace = 32;
-    Argument fieldsInPlace[kFieldsInPlace];
-    const char* fieldNamesInPlace[kFieldsInPlace] = {};
-    Argument* fields = fieldsInPlace;
-    const char** fieldNames = fieldNamesInPlace;
+    alignas(Argument) unsigned char fieldRoom[kFieldsInPlace * sizeof(Argument)];
+    const char* fieldNamesInPlace[kFieldsInPlace];
+    Argument* fields = nullptr;
+    const char** fieldNames = nullptr;
     int fieldsUsed = 0;
 };
 
