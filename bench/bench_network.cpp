@@ -295,6 +295,43 @@ void runBatched(benchmark::State& state, const NetworkCase* c, int build, int th
     f.config.threads = 1;
 }
 
+// The batched step on one thread with the options 'Input' and 'Record' at
+// work: a sine per population, and 100 neurons' potentials and currents
+// every 10 steps; side by side with /batched, their cost.
+void runBatchedWithStimulus(benchmark::State& state, const NetworkCase* c)
+{
+    NetworkFixture& f = fixture(*c);
+    const size_t Npop = f.mu_vec.size();
+    std::vector<double> amp(Npop, 1.0), freq(Npop, 0.01), phase(Npop, 0.5), muStep(Npop);
+    std::vector<int32_t> neurons(100);
+    for (size_t k = 0; k < neurons.size(); ++k)
+        neurons[k] = static_cast<int32_t>(k * static_cast<size_t>(f.config.Ntot) / neurons.size());
+    const int32_t every = 10, samples = traceSamples(f.config.Nt, every);
+    std::vector<double> times(static_cast<size_t>(samples)), traces(3 * neurons.size() * times.size());
+    PopulationTable populations = f.populations;
+    populations.stimulus.kind = StimulusKind::waveforms;
+    populations.stimulus.waveforms.sineAmp = amp.data();
+    populations.stimulus.waveforms.sineFreq = freq.data();
+    populations.stimulus.waveforms.sinePhase = phase.data();
+    SimWorkspace work = f.work;
+    work.muStep = muStep.data();
+    SimResult result = f.result;
+    const size_t block = neurons.size() * times.size();
+    result.traces = TraceRecord{neurons.data(), 100, every, samples, times.data(), traces.data(),
+                                traces.data() + block, traces.data() + 2 * block};
+    GaussianSource<LibcUniform> source;
+    for (auto _ : state) {
+        const SimStatus status = simulateNetwork(f.config, populations, f.synapses, source, work, result);
+        if (status != SimStatus::ok || result.capacityReached) {
+            state.SkipWithError("run failed or the spike record filled up");
+            return;
+        }
+        benchmark::DoNotOptimize(traces.data());
+        benchmark::ClobberMemory();
+    }
+    setCounters(state, f);
+}
+
 // The floor: per neuron-step one exp() of the EIF term and one deviate, the
 // deviates drawn in blocks of a few hundred on rand()'s words drawn inline,
 // as the batched step draws them. No decay, no update, no spike pass.
@@ -387,6 +424,8 @@ int registerAll()
         const std::string name = c.name;
         benchmark::RegisterBenchmark((name + "/per_neuron").c_str(), runPerNeuron, &c)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((name + "/batched").c_str(), runBatched, &c, -1, 1, false)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "/batched_input_record").c_str(), runBatchedWithStimulus, &c)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((name + "/batched_libm_calls").c_str(), runBatched, &c, -1, 1, true)
             ->Unit(benchmark::kMillisecond);
         for (int b = 0; b < 3; ++b) {
