@@ -19,5 +19,9 @@ if [ ! -x "$venv/bin/python" ]; then
   /usr/bin/python3 -m venv --system-site-packages "$venv"
 fi
 echo "building and installing the Python package eif into .venv/..."
+# A fresh build every time: setuptools judges a build up to date by the
+# times of files alone, which a checkout or a stash can leave older than
+# the build they changed.
+rm -rf "$root/build-python"
 EIF_BUILD_JOBS=$(build_jobs) "$venv/bin/python" -m pip install --quiet --no-build-isolation --no-deps \
   --no-index --disable-pip-version-check "$root"

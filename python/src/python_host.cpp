@@ -28,6 +28,7 @@ struct CallState {
     std::vector<void*> blocks;
     bool ownsInterrupt = false;
     struct sigaction previous {};
+    CallState* outer = nullptr;  // the call this one runs inside (a warning's hook may call again)
 };
 thread_local CallState* current = nullptr;
 
@@ -43,6 +44,7 @@ CallScope::CallScope(const char* plugin)
 {
     CallState* state = new CallState;
     state->plugin = plugin;
+    state->outer = current;
     // Python takes SIGINT only on its main thread, where the signal is
     // delivered; a call there takes it over until it returns, so that the
     // core sees Ctrl-C while it runs without the GIL.
@@ -59,7 +61,7 @@ CallScope::CallScope(const char* plugin)
 CallScope::~CallScope()
 {
     CallState* state = current;
-    current = nullptr;
+    current = state->outer;
     if (state->ownsInterrupt)
         sigaction(SIGINT, &state->previous, nullptr);
     for (void* block : state->blocks)

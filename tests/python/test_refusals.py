@@ -167,6 +167,23 @@ def test_out_of_memory_is_refused_before_anything_is_taken():
     assert isinstance(caught.value, MemoryError) and "maxns = 2147483647" in str(caught.value)
 
 
+def test_a_warnings_hook_may_call_the_toolkit_again():
+    import warnings
+
+    seen = []
+
+    def hook(message, category, filename, lineno, file=None, line=None):
+        seen.append((category, eif.rate(-53, 4, 2, -65, -50, -30, 2, 10, -100, 0.01)))
+
+    with warnings.catch_warnings():
+        warnings.simplefilter("always")
+        warnings.showwarning = hook
+        run = _network(maxns=25)
+        again = _network(maxns=25)
+    assert [c for c, _ in seen] == [eif.RecordFullWarning] * 2
+    assert np.all(run.times > 0) and np.all(again.times > 0)
+
+
 def test_warnings_carry_a_category_per_kind_and_the_identifier():
     with pytest.warns(eif.RecordFullWarning) as record:
         run = _network(maxns=25)
