@@ -6,14 +6,6 @@ function panels = eif_demo_figure(file, demo)
 %   says: its letter, title and legend entries.
 %
 %   See also eif_demo, eif_demo_summary.
-  c = demo.cell;
-  runs = demo.runs;
-  u = demo.rates;
-  g = demo.gain;
-  net = demo.network;
-  th = demo.theory;
-  nt = demo.networkTheory;
-  sine = demo.sineGain;
   if exist('OCTAVE_VERSION', 'builtin') && isempty(getenv('DISPLAY'))
     % Without a display only gnuplot renders off screen in octave-cli.
     [status, ~] = system(sprintf('%s --version', gnuplot_binary()));
@@ -28,6 +20,11 @@ function panels = eif_demo_figure(file, demo)
     % errorbar's zero-length x bars on the log axis of panel F
     warning('off', 'Octave:negative-data-log-axis', 'local');
   end
+  u = demo.rates;
+  g = demo.gain;
+  net = demo.network;
+  th = demo.theory;
+  nt = demo.networkTheory;
   inches = [7.2 4.8];
   h = figure('visible', 'off', 'paperunits', 'inches', 'papersize', inches, ...
              'paperposition', [0 0 inches]);
@@ -36,7 +33,7 @@ function panels = eif_demo_figure(file, demo)
   red = [0.8 0.15 0.1];
   blue = [0.1 0.3 0.75];
   grey = [0.45 0.45 0.45];
-  ru = runs{1};
+  ru = demo.runs{1};
 
   % A: the E/I network, E cells below the line and I cells above it.
   panel(h, 'A', [0.065 0.60 0.245 0.32]);
@@ -93,7 +90,7 @@ function panels = eif_demo_figure(file, demo)
   hold off;
   xlim([0 300]);
   panels(end + 1) = labelPanel('E', 'frequency f (Hz)', 'power S(f) (Hz)', {'simulated', 'eif_spectrum'}, ...
-                               'southeast', sprintf('Spectrum S(f), \\mu = %g mV, \\pm2 SE', c.mu));
+                               'southeast', sprintf('Spectrum S(f), \\mu = %g mV, \\pm2 SE', demo.cell.mu));
 
   % F: gain, simulated from the cross-spectra against eif_response.
   panel(h, 'F', [0.74 0.10 0.245 0.33]);
@@ -103,6 +100,7 @@ function panels = eif_demo_figure(file, demo)
   hold on;
   plot(th.respFreqHz, th.gain, '-', 'color', black, 'linewidth', 1.5);
   % The sines' estimates after the two series the legend names.
+  sine = demo.sineGain;
   simulatedPoints(blue, 's', 3, sine.freqHz, sine.gain, sine.gain - sine.low, sine.high - sine.gain);
   hold off;
   set(gca, 'xscale', 'log', 'xtick', [1 10 100 1000]);
@@ -110,7 +108,7 @@ function panels = eif_demo_figure(file, demo)
   ylim([0 5]);
   panels(end + 1) = labelPanel('F', 'frequency f (Hz)', 'gain |A(f)| (Hz/mV)', ...
                                {'o noise, □ sines', 'linear response'}, 'southwest', ...
-                               sprintf('Gain |A(f)|, \\mu = %g mV, \\pm2 SE', c.mu));
+                               sprintf('Gain |A(f)|, \\mu = %g mV, \\pm2 SE', demo.cell.mu));
 
   % D: population spectra of the weakly coupled network, simulated
   % against eif_network_spectra.
