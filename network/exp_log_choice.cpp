@@ -12,20 +12,6 @@
 
 namespace {
 
-double fromBits(uint64_t u)
-{
-    double d;
-    std::memcpy(&d, &u, sizeof d);
-    return d;
-}
-
-uint64_t bitsOf(double d)
-{
-    uint64_t u;
-    std::memcpy(&u, &d, sizeof u);
-    return u;
-}
-
 // A fixed stream of 64-bit words (splitmix64), for arguments with every
 // mantissa bit in play.
 uint64_t nextWord(uint64_t& state)
@@ -58,7 +44,7 @@ std::vector<double> expCheckArguments()
                              -745.1332191019411, -745.1332191019412, -708.3964185322641, -708.3964185322642, 1000.0,
                              -1000.0, kInf, -kInf, std::nan(""), -std::nan(""), 1.0, -1.0, 0.5, 1e-10, -1e-10};
     for (uint64_t b : kExpVariantsDiffer)
-        x.push_back(fromBits(b));
+        x.push_back(doubleOfBits(b));
     uint64_t state = 1;
     // The step's range, and the whole main path, with random mantissas.
     for (int i = 0; i < 1500; ++i)
@@ -66,7 +52,7 @@ std::vector<double> expCheckArguments()
     for (int i = 0; i < 500; ++i) {
         const uint64_t w = nextWord(state);
         const uint64_t exponent = 0x3c9u + (w >> 58) % 0x3fu;  // |x| in [2^-54, 512)
-        x.push_back(fromBits((w & 0x800fffffffffffffu) | (exponent << 52)));
+        x.push_back(doubleOfBits((w & 0x800fffffffffffffu) | (exponent << 52)));
     }
     // Both sides of places where the reduction moves to the next table entry.
     for (int k = -250; k <= 250; ++k) {
@@ -82,10 +68,10 @@ std::vector<double> logCheckArguments()
     using namespace log_constants;
     std::vector<double> x = {0.0, -0.0, -1.0, 1.0, 0x1p-1074, 0x1p-1022, 0x1.fffffffffffffp-1023, 0x1.fffffffffffffp1023,
                              kInf, -kInf, std::nan(""), -std::nan(""), 2.0, 0.5, 0.9375, 1.0 + 0x1.09p-4,
-                             fromBits(nearLow - 1), fromBits(nearLow), fromBits(nearLow + nearSpan - 1),
-                             fromBits(nearLow + nearSpan)};
+                             doubleOfBits(nearLow - 1), doubleOfBits(nearLow), doubleOfBits(nearLow + nearSpan - 1),
+                             doubleOfBits(nearLow + nearSpan)};
     for (uint64_t b : kLogVariantsDiffer)
-        x.push_back(fromBits(b));
+        x.push_back(doubleOfBits(b));
     uint64_t state = 2;
     // W of the polar method: (0, 1) with random mantissas, the part near 1
     // more densely, and every positive normal number.
@@ -96,13 +82,13 @@ std::vector<double> logCheckArguments()
     for (int i = 0; i < 400; ++i) {
         const uint64_t w = nextWord(state);
         const uint64_t exponent = 1 + (w >> 53) % 0x7feu;
-        x.push_back(fromBits((w & 0x000fffffffffffffu) | (exponent << 52)));
+        x.push_back(doubleOfBits((w & 0x000fffffffffffffu) | (exponent << 52)));
     }
     // Both sides of every table boundary within [0.5, 2).
     for (uint64_t m = 0; m < 256; ++m) {
         const uint64_t edge = off + (m << 45);
-        x.push_back(fromBits(edge - 1));
-        x.push_back(fromBits(edge));
+        x.push_back(doubleOfBits(edge - 1));
+        x.push_back(doubleOfBits(edge));
     }
     return x;
 }
@@ -114,7 +100,7 @@ bool sameBits(LaneFunction f, double (*library)(double), const std::vector<doubl
     std::vector<double> y(x.size());
     f(x.data(), static_cast<int32_t>(x.size()), y.data());
     for (size_t i = 0; i < x.size(); ++i) {
-        if (bitsOf(y[i]) != bitsOf(library(x[i])))
+        if (bitsOfDouble(y[i]) != bitsOfDouble(library(x[i])))
             return false;
     }
     return true;

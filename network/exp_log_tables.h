@@ -4,6 +4,28 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+
+// A double from its bits, and a double's bits, for the checks of the
+// replicas against the library. Internal to each file, as a file built for
+// one vector unit must not lend its copy to another.
+namespace {
+
+inline double doubleOfBits(uint64_t u)
+{
+    double d;
+    std::memcpy(&d, &u, sizeof d);
+    return d;
+}
+
+inline uint64_t bitsOfDouble(double d)
+{
+    uint64_t u;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+}
+
+}  // namespace
 
 // exp: x = k ln2/128 + r with k = round(x 128/ln2), then
 // exp(x) = 2^(k/128) (1 + tail + r + r^2 C2 + ... + r^5 C5).

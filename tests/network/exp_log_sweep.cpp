@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "exp_log_choice.h"
+#include "exp_log_tables.h"
 #include "thread_count.h"
 #include "vector_pass_table.h"
 
@@ -33,20 +34,6 @@ uint64_t mix(uint64_t z)
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
     return z ^ (z >> 31);
-}
-
-double fromBits(uint64_t u)
-{
-    double d;
-    std::memcpy(&d, &u, sizeof d);
-    return d;
-}
-
-uint64_t bitsOf(double d)
-{
-    uint64_t u;
-    std::memcpy(&u, &d, sizeof u);
-    return u;
 }
 
 double unit(uint64_t w)
@@ -65,7 +52,7 @@ double expArgument(uint64_t i)
         return -150.0 + 180.0 * unit(w);
     if (kind == 5)
         return -745.2 + 1455.0 * unit(w);
-    return fromBits((w & 0x800fffffffffffffu) | ((0x3c9u + (w >> 52) % 0x3fu) << 52));
+    return doubleOfBits((w & 0x800fffffffffffffu) | ((0x3c9u + (w >> 52) % 0x3fu) << 52));
 }
 
 // Argument i of the log sweep: 5/8 the polar method's W in (0, 1), 1/8
@@ -78,7 +65,7 @@ double logArgument(uint64_t i)
         return unit(w) + 0x1p-60;
     if (kind == 5)
         return 0.9375 + 0.1275 * unit(w);
-    return fromBits((w & 0x000fffffffffffffu) | ((1 + (w >> 52) % 0x7feu) << 52));
+    return doubleOfBits((w & 0x000fffffffffffffu) | ((1 + (w >> 52) % 0x7feu) << 52));
 }
 
 // Whether the library runs its FMA variant here: on processors with AVX2
@@ -146,7 +133,7 @@ void sweepChunks(bool exp, const std::vector<Replica>& rs, int64_t count, std::a
         for (const Replica& r : rs) {
             r.f(x.data(), n, got.data());
             for (int32_t j = 0; j < n; ++j) {
-                if (bitsOf(got[j]) != bitsOf(want[j]) && gDiffer.fetch_add(1) < 10)
+                if (bitsOfDouble(got[j]) != bitsOfDouble(want[j]) && gDiffer.fetch_add(1) < 10)
                     std::printf("%s %s(%a): %a, the library %a\n", r.name, exp ? "exp" : "log", x[j], got[j], want[j]);
             }
         }

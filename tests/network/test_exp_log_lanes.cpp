@@ -18,20 +18,6 @@
 
 namespace {
 
-double fromBits(uint64_t u)
-{
-    double d;
-    std::memcpy(&d, &u, sizeof d);
-    return d;
-}
-
-uint64_t bitsOf(double d)
-{
-    uint64_t u;
-    std::memcpy(&u, &d, sizeof u);
-    return u;
-}
-
 struct BuildReplica {
     const char* name;
     LaneFunction exp, log;
@@ -76,8 +62,8 @@ void expectLibraryBits(LaneFunction f, double (*library)(double), const std::vec
         double one;
         f(&x[i], 1, &one);
         const double want = library(x[i]);
-        ASSERT_EQ(bitsOf(all[i]), bitsOf(want)) << what << "(" << std::hexfloat << x[i] << ")";
-        ASSERT_EQ(bitsOf(one), bitsOf(want)) << what << "(" << std::hexfloat << x[i] << ") alone";
+        ASSERT_EQ(bitsOfDouble(all[i]), bitsOfDouble(want)) << what << "(" << std::hexfloat << x[i] << ")";
+        ASSERT_EQ(bitsOfDouble(one), bitsOfDouble(want)) << what << "(" << std::hexfloat << x[i] << ") alone";
     }
 }
 
@@ -99,7 +85,7 @@ TEST(ExpLogLanes, SpecialCasesAndEveryTableBoundaryOfExp)
                              0x1.fffffffffffffp-55, 0x1.fffffffffffffp8, -0x1.fffffffffffffp8, 512.0, -512.0,
                              709.782712893384, 709.7827128933841, 710.0, -708.3964185322641, -708.4, -745.1332191019411,
                              -745.1332191019412, -746.0, 1e300, -1e300, kInf, -kInf, std::nan(""), -std::nan(""),
-                             fromBits(0x7ff0000000000001u), 1.0, -1.0};
+                             doubleOfBits(0x7ff0000000000001u), 1.0, -1.0};
     // Both sides of every place where the reduction moves to the next entry
     // of the table, over the step's range: x = (k + 1/2) ln2/128.
     for (int k = -150 * 185; k <= 30 * 185; ++k) {
@@ -117,15 +103,15 @@ TEST(ExpLogLanes, SpecialCasesAndEveryTableBoundaryOfLog)
     using namespace log_constants;
     std::vector<double> x = {0.0, -0.0, -1.0, -0x1p-1074, 1.0, 0x1p-1074, 0x1.fffffffffffffp-1023, 0x1p-1022,
                              0x1.fffffffffffffp1023, kInf, -kInf, std::nan(""), -std::nan(""), 2.0, 0.5,
-                             fromBits(nearLow - 1), fromBits(nearLow), fromBits(nearLow + 1), fromBits(nearLow + nearSpan - 1),
-                             fromBits(nearLow + nearSpan), fromBits(0x3ff0000000000001u), fromBits(0x3fefffffffffffffu)};
+                             doubleOfBits(nearLow - 1), doubleOfBits(nearLow), doubleOfBits(nearLow + 1), doubleOfBits(nearLow + nearSpan - 1),
+                             doubleOfBits(nearLow + nearSpan), doubleOfBits(0x3ff0000000000001u), doubleOfBits(0x3fefffffffffffffu)};
     // Both sides of every boundary between intervals of the table, for
     // every binade of (2^-70, 2).
     for (uint64_t e = 0; e < 72; ++e) {
         for (uint64_t m = 0; m < 128; ++m) {
             const uint64_t edge = off - (e << 52) + (m << 45);
-            x.push_back(fromBits(edge - 1));
-            x.push_back(fromBits(edge));
+            x.push_back(doubleOfBits(edge - 1));
+            x.push_back(doubleOfBits(edge));
         }
     }
     for (const BuildReplica& r : chosenReplicas())
@@ -144,10 +130,10 @@ TEST(ExpLogLanes, ValuesCheckedByHand)
         double out[3];
         r.exp(x, 2, out);
         for (int i = 0; i < 2; ++i)
-            EXPECT_EQ(bitsOf(out[i]), e[i]) << r.name << " exp(" << x[i] << ")";
+            EXPECT_EQ(bitsOfDouble(out[i]), e[i]) << r.name << " exp(" << x[i] << ")";
         r.log(y, 3, out);
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(bitsOf(out[i]), l[i]) << r.name << " log(" << y[i] << ")";
+            EXPECT_EQ(bitsOfDouble(out[i]), l[i]) << r.name << " log(" << y[i] << ")";
     }
 }
 
@@ -180,10 +166,10 @@ TEST(ExpLogLanes, TheVariableKeepsTheLibraryCalls)
     double out[3];
     exponentials(x, 3, out);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(bitsOf(out[i]), bitsOf(std::exp(x[i])));
+        EXPECT_EQ(bitsOfDouble(out[i]), bitsOfDouble(std::exp(x[i])));
     logarithms(x + 1, 2, out);
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(bitsOf(out[i]), bitsOf(std::log(x[i + 1])));
+        EXPECT_EQ(bitsOfDouble(out[i]), bitsOfDouble(std::log(x[i + 1])));
 }
 
 // A table without replicas (as on other processors) means library calls.
