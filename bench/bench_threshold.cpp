@@ -160,7 +160,7 @@ void responseBenchmark(benchmark::State& state, const std::vector<double>& freqs
     std::vector<double> resultRe(static_cast<size_t>(count)), resultIm(static_cast<size_t>(count));
     for (auto _ : state) {
 #if __has_include("frequency_lanes.h")
-        linearResponse(cell, grid, 1.0, freqs.data(), count, scratch.data(), resultRe.data(), resultIm.data(),
+        linearResponse(cell, grid, 1.0, freqs.data(), count, scratch.data(), {resultRe.data(), resultIm.data()},
                        threads);
 #else
         (void)threads;

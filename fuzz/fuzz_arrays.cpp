@@ -1,3 +1,4 @@
+// Decoding arrays of every class and shape from the fuzzer's bytes, and the checks of every gateway call.
 #include "fuzz_arrays.h"
 
 #include <cmath>

@@ -75,10 +75,10 @@ std::vector<double> populationValues(FuzzedDataProvider& in, int32_t Npop, doubl
 }
 
 // The n of a row's size rule for these counts.
-int32_t ruleCount(const InputSpec& spec, const Counts& n)
+int32_t ruleCount(const InputSpec& taken, const Counts& n)
 {
-    const int32_t base = spec.countInput == IN_NPOP ? n.Npop : spec.countInput == IN_NTOT ? n.Ntot : 0;
-    return base + spec.plus;
+    const int32_t base = taken.countInput == IN_NPOP ? n.Npop : taken.countInput == IN_NTOT ? n.Ntot : 0;
+    return base + taken.plus;
 }
 
 // A scalar input from the counts.
@@ -153,20 +153,20 @@ std::vector<host::Array> consistentInputs(FuzzedDataProvider& in)
 
     std::vector<host::Array> a(IN_COUNT);
     for (const NetworkInputRow& row : kRows) {
-        const InputSpec& spec = row.spec;
-        const size_t m = static_cast<size_t>(ruleCount(spec, n));
-        if (spec.taking == Taking::scalar || spec.taking == Taking::truncated) {
+        const InputSpec& taken = row.input;
+        const size_t m = static_cast<size_t>(ruleCount(taken, n));
+        if (taken.taking == Taking::scalar || taken.taking == Taking::truncated) {
             a[row.position] = scalarOf(in, row.position, n);
-        } else if (spec.taking == Taking::sizesOnly) {
-            a[row.position] = spec.rule == SizeRule::both ? host::doubleMatrix(m, m) : host::doubleRow(std::vector<double>(m, 1.0));
-        } else if (spec.taking == Taking::doubles && spec.countInput == IN_NPOP) {
+        } else if (taken.taking == Taking::sizesOnly) {
+            a[row.position] = taken.rule == SizeRule::both ? host::doubleMatrix(m, m) : host::doubleRow(std::vector<double>(m, 1.0));
+        } else if (taken.taking == Taking::doubles && taken.countInput == IN_NPOP) {
             std::vector<double> values = populationValues(in, n.Npop, typicalOf(row.position));
             // taurise: its entry 1 is read whatever Npop is, so it usually has two.
             if (row.array == NetworkArray::taurise && in.ConsumeIntegralInRange(0, 7) != 7)
                 while (values.size() < 2)
                     values.push_back(5.0);
             a[row.position] = fuzz::numericTable(in, values);
-        } else if (spec.taking == Taking::ignored) {
+        } else if (taken.taking == Taking::ignored) {
             a[row.position] = fuzz::anyArray(in);
         }
     }

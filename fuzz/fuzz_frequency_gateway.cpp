@@ -1,3 +1,4 @@
+// The harness of the two frequency gateways: a frequency vector, the cell scalars and one more, decoded and called.
 #include "fuzz_frequency_gateway.h"
 
 #include <string>

@@ -63,7 +63,7 @@ constexpr int kNoSuspectField = -1;
 
 struct NetworkInputRow {
     int position;                               // IN_*, checked against the row's place
-    InputSpec spec;
+    InputSpec input;                            // how the walk takes and sizes it
     Destination into;
     NetworkArray array = NetworkArray::count;   // count: no array the contract knows
     int suspectField = kNoSuspectField;         // NetworkInput of its findings
@@ -173,7 +173,7 @@ constexpr InputSpecs specsOfRows()
 {
     InputSpecs out{};
     for (int k = 0; k < IN_COUNT; ++k)
-        out.specs[k] = kRows[k].spec;
+        out.specs[k] = kRows[k].input;
     return out;
 }
 inline constexpr InputSpecs kSpecs = specsOfRows();

@@ -117,8 +117,8 @@ void notePopulationInputsTooLong(int32_t Npop, const Argument* args, SuspectList
 {
     for (int k = 0; k < IN_COUNT; ++k) {
         const NetworkInputRow& row = kRows[k];
-        const bool perPopulation = row.spec.rule == SizeRule::either && row.spec.countInput == IN_NPOP &&
-                                   row.spec.plus == 0 && row.suspectField != kNoSuspectField;
+        const bool perPopulation = row.input.rule == SizeRule::either && row.input.countInput == IN_NPOP &&
+                                   row.input.plus == 0 && row.suspectField != kNoSuspectField;
         if (perPopulation && row.suspectField != NET_TAURISE && Npop >= 0 &&
             args[k].elements > static_cast<uint64_t>(Npop))
             noteSuspect(found, row.suspectField, -1, static_cast<double>(args[k].elements),
@@ -133,7 +133,7 @@ void warnSuspectNetworkInputs(const NetworkCall& call, double NtGiven, const Arg
     SuspectList found;
     findSuspectNetworkInputs(call.config, NtGiven, call.populations, call.synapses, found);
     for (int k = 0; k < IN_COUNT; ++k)
-        if (kRows[k].spec.taking == Taking::int32 && kRows[k].suspectField != kNoSuspectField)
+        if (kRows[k].input.taking == Taking::int32 && kRows[k].suspectField != kNoSuspectField)
             noteNaNIndices(found, kRows[k].suspectField, args[k]);
     notePopulationInputsTooLong(call.config.Npop, args, found);
     if (found.count == 0)
@@ -159,7 +159,7 @@ MemoryPlan networkCallMemory(const SimConfig& config, const Argument* args)
 {
     uint64_t int32Elements = 0;
     for (int k = 0; k < IN_COUNT; ++k)
-        if (kRows[k].spec.taking == Taking::int32)
+        if (kRows[k].input.taking == Taking::int32)
             int32Elements = int32Elements + args[k].elements;
     const uint64_t copies = static_cast<uint64_t>(hostOutputCopies());
     const uint64_t Ntot = static_cast<uint64_t>(config.Ntot);

@@ -191,7 +191,7 @@ void runCell(void* context, uint64_t c, int32_t slot)
         run.re[c] = stationaryRate(cell, grid, scratch);
         break;
     case Analysis::response:
-        linearResponse(cell, grid, last, call.freqs, call.count, scratch, run.re + column, run.im + column, 1);
+        linearResponse(cell, grid, last, call.freqs, call.count, scratch, {run.re + column, run.im + column}, 1);
         break;
     case Analysis::spectrum:
         spikeTrainSpectrum(cell, grid, call.freqs, call.count, last, scratch, run.re + column, 1);
@@ -207,7 +207,7 @@ void runOnlyCell(const AnalysisCall& call, double* scratch, double* re, double* 
         *re = stationaryRate(call.cell, call.grid, scratch);
         break;
     case Analysis::response:
-        linearResponse(call.cell, call.grid, call.last, call.freqs, call.count, scratch, re, im, call.threads);
+        linearResponse(call.cell, call.grid, call.last, call.freqs, call.count, scratch, {re, im}, call.threads);
         break;
     case Analysis::spectrum:
         spikeTrainSpectrum(call.cell, call.grid, call.freqs, call.count, call.last, scratch, re, call.threads);

@@ -55,7 +55,7 @@ size_t responseScratchSize(const ThresholdGrid& grid)
 }
 
 void linearResponse(const EifCell& cell, const ThresholdGrid& grid, double E1, const double* freqs,
-                    int32_t count, double* scratch, double* resultRe, double* resultIm, int32_t threads)
+                    int32_t count, double* scratch, ComplexColumns result, int32_t threads)
 {
     assert(gridExists(cell));
     const int32_t top = grid.top;
@@ -105,8 +105,8 @@ void linearResponse(const EifCell& cell, const ThresholdGrid& grid, double E1, c
         for (int l = 0; l < lanes.count; ++l) {
             const Flux r = responseOfFluxes(swept.a[l], swept.b[l], swept.aExponent[l], swept.bExponent[l],
                                             sourceOverflowed);
-            resultRe[first + l] = r.re;
-            resultIm[first + l] = r.im;
+            result.re[first + l] = r.re;
+            result.im[first + l] = r.im;
         }
     });
 }

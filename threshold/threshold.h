@@ -91,13 +91,19 @@ struct StationaryProfile {
 };
 StationaryProfile stationaryProfile(const ThresholdGrid& grid, const double* scratch);
 
+// Where a complex result per frequency goes: entry i of both for frequency i.
+struct ComplexColumns {
+    double* re;
+    double* im;
+};
+
 // Complex rate response r1 (per unit stationary rate) to a modulation E1 of
-// E0 at each of the count frequencies; result i into resultRe[i], resultIm[i].
+// E0 at each of the count frequencies; result i into result.re[i], result.im[i].
 // The frequencies go in groups of 8 to up to `threads` threads, the calling
 // one among them; every thread is joined before the call returns, and the
 // results are the same bits for every thread count.
 void linearResponse(const EifCell& cell, const ThresholdGrid& grid, double E1, const double* freqs,
-                    int32_t count, double* scratch, double* resultRe, double* resultIm, int32_t threads = 1);
+                    int32_t count, double* scratch, ComplexColumns result, int32_t threads = 1);
 
 // Power spectrum of the spike train, scaled by r0, at each of the count
 // frequencies; result i into result[i]. Threads as for linearResponse.

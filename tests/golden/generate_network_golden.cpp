@@ -247,18 +247,18 @@ double samples(int p, int i, double)
     return 0.37 * static_cast<double>(((i * (p + 3)) % 11) - 5);
 }
 
-void printTraces(const char* prefix, const TraceSpec& spec, const Outcome& out)
+void printTraces(const char* prefix, const TraceSpec& traces, const Outcome& out)
 {
     char name[96];
     std::printf("// Traces of neurons");
-    for (int m : spec.neurons)
+    for (int m : traces.neurons)
         std::printf(" %d", m);
-    std::printf(" every %d steps; each sample the neurons in order.\n", spec.every);
+    std::printf(" every %d steps; each sample the neurons in order.\n", traces.every);
     std::snprintf(name, sizeof name, "%sTraceTimes", prefix);
     printArray(name, out.traceTimes);
     std::snprintf(name, sizeof name, "%sTraceV", prefix);
     printArray(name, out.traceV);
-    if (!spec.currents)
+    if (!traces.currents)
         return;
     std::snprintf(name, sizeof name, "%sTraceIe", prefix);
     printArray(name, out.traceIe);

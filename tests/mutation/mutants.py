@@ -216,8 +216,8 @@ MUTANTS = [
      "spike pass: threshold test not strict"),
     # W = 1 rejected by the batched polar method: the plain loop and the tail
     # the vector builds share, and each vector build's packing.
-    ("network/vector_passes_generic.h", "const bool rejected = (W[a] >= 1.0) | (W[a] == 0.0);",
-     "const bool rejected = (W[a] > 1.0) | (W[a] == 0.0);", "batched polar: W = 1 accepted"),
+    ("network/vector_passes_generic.h", "const bool rejected = (in.W[a] >= 1.0) | (in.W[a] == 0.0);",
+     "const bool rejected = (in.W[a] > 1.0) | (in.W[a] == 0.0);", "batched polar: W = 1 accepted"),
     ("network/vector_passes_avx2.cpp", "_mm256_cmp_pd(w, one, _CMP_NGE_UQ)", "_mm256_cmp_pd(w, one, _CMP_NGT_UQ)",
      "batched polar: W = 1 accepted (AVX2)"),
     ("network/vector_passes_avx512.cpp", "_mm512_cmp_pd_mask(w, one, _CMP_NGE_UQ)",

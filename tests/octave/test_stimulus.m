@@ -144,6 +144,10 @@ function traces_on_threads_and_early_stop()
   [r1, t1, i1, tr1] = eif_network(a{:}, 'Seed', 9, 'Input', in, 'Record', rec, 'Threads', 1);
   [r3, t3, i3, tr3] = eif_network(a{:}, 'Seed', 9, 'Input', in, 'Record', rec, 'Threads', 3);
   assert(same_bits(r1, r3) && same_bits(t1, t3) && same_bits(i1, i3) && same_bits(tr1.V, tr3.V));
+  % In pieces ('Progress' runs the steps a few at a time, then more): the
+  % same traces, taken across the pieces' ends.
+  [rp, tp, ip, trp] = eif_network(a{:}, 'Seed', 9, 'Input', in, 'Record', rec, 'Threads', 1, 'Progress', true);
+  assert(same_bits(r1, rp) && same_bits(t1, tp) && same_bits(tr1.V, trp.V) && same_bits(tr1.Ii, trp.Ii));
   % A record of spikes that fills in the run's first spiking step: the
   % samples after it stay NaN, with their times.
   a{29} = 1;

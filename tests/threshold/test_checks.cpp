@@ -187,7 +187,7 @@ TEST(StopRequest, DownChangesNothingRaisedStops)
     const ThresholdGrid grid = buildGrid(stopped);
     std::vector<double> scratch = scratchFor(responseScratchSize(grid));
     std::vector<double> re(freqs.size(), 7.0), im(freqs.size(), 7.0), out(freqs.size(), 7.0);
-    linearResponse(stopped, grid, 1.0, freqs.data(), 2, scratch.data(), re.data(), im.data());
+    linearResponse(stopped, grid, 1.0, freqs.data(), 2, scratch.data(), {re.data(), im.data()});
     spikeTrainSpectrum(stopped, grid, freqs.data(), 2, r0, scratch.data(), out.data());
     EXPECT_EQ(re, std::vector<double>(2, 7.0));
     EXPECT_EQ(im, std::vector<double>(2, 7.0));

@@ -137,7 +137,7 @@ TEST(LaneBuilds, EveryThreadCountGivesTheBitsOfOneThread)
         for (int32_t threads : {2, 3, 4, 7, 100}) {
             std::vector<double> scratch = scratchFor(responseScratchSize(grid));
             std::vector<double> re(freqs.size()), im(freqs.size()), s(freqs.size());
-            linearResponse(c.cell, grid, c.E1, freqs.data(), count, scratch.data(), re.data(), im.data(), threads);
+            linearResponse(c.cell, grid, c.E1, freqs.data(), count, scratch.data(), {re.data(), im.data()}, threads);
             scratch = scratchFor(spectrumScratchSize(grid));
             spikeTrainSpectrum(c.cell, grid, freqs.data(), count, 0.02, scratch.data(), s.data(), threads);
             Results many;

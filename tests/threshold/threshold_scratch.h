@@ -93,8 +93,8 @@ inline std::vector<std::complex<double>> responseOf(const EifCell& cell, double 
     const ThresholdGrid grid = buildGrid(cell);
     std::vector<double> scratch = scratchFor(responseScratchSize(grid));
     std::vector<double> re(freqs.size()), im(freqs.size());
-    linearResponse(cell, grid, E1, freqs.data(), static_cast<int32_t>(freqs.size()), scratch.data(), re.data(),
-                   im.data());
+    linearResponse(cell, grid, E1, freqs.data(), static_cast<int32_t>(freqs.size()), scratch.data(),
+                   {re.data(), im.data()});
     std::vector<std::complex<double>> out;
     for (size_t i = 0; i < freqs.size(); ++i)
         out.emplace_back(re[i], im[i]);
