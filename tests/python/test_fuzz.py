@@ -2,10 +2,9 @@
 refusal is an EifError with an identifier of its plug-in, and every call that runs gives outputs of the promised
 shapes.
 
-The fuzz harnesses' corpus (fuzz/corpus/) holds libFuzzer's raw bytes, which only the C++ harnesses know how to
-decode into calls; this test draws its calls from a seeded generator instead, with the harnesses' kinds of values
-(NaN, infinities, -0, int32 edges, empty arrays with a long other side, every class) and their caps on the work a
-call may do."""
+The harnesses' corpus itself goes through the binding in test_fuzz_corpus.py; this test draws further calls
+from a seeded generator, with the harnesses' kinds of values (NaN, infinities, -0, int32 edges, empty arrays with
+a long other side, every class) and their caps on the work a call may do."""
 
 import subprocess
 import sys
