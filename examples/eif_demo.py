@@ -37,6 +37,10 @@ CELL = dict(tau_m=10.0, EL=-65.0, VT=-50.0, DeltaT=2.0, vth=-30.0, vre=-65.0, ta
 BIAS_STEPS = 3  # each interval comes out about 3 steps dt too long
 
 
+# The parts of the demo's results, in the order the figure and the summary take them.
+RESULT_PARTS = ("runs", "rates", "gain", "network", "theory", "networkTheory", "sineGain")
+
+
 def stage(text: str) -> None:
     print(text, flush=True)
 
@@ -250,7 +254,8 @@ def label(ax, letter, xtext, ytext, entries, where, title):
     ax.text(-0.22, 1.08, letter, transform=ax.transAxes, fontsize=11, fontweight="bold")
 
 
-def draw_figure(path: Path, runs, u, g, net, th, nt, sine) -> None:
+def draw_figure(path: Path, results: dict) -> None:
+    runs, u, g, net, th, nt, sine = (results[k] for k in RESULT_PARTS)
     plt.rcParams.update({"font.size": 8, "lines.linewidth": 1})
     fig, axes = plt.subplots(2, 3, figsize=(7.2, 4.8))
     (a, b, c), (d, e, f) = axes
@@ -318,7 +323,8 @@ def draw_figure(path: Path, runs, u, g, net, th, nt, sine) -> None:
     plt.close(fig)
 
 
-def summary(runs, records, u, g, net, th, nt, sine, seconds: float) -> str:
+def summary(results: dict, records, seconds: float) -> str:
+    runs, u, g, net, th, nt, sine = (results[k] for k in RESULT_PARTS)
     c = CELL
     L = ["EIF toolkit demo (Python)",
          "Neuron, in every population: tau_m %g ms, EL %g mV, VT %g mV, DeltaT %g mV, vth %g mV, vre %g mV, "
@@ -379,12 +385,13 @@ def main(outdir: str = ".") -> dict:
     net = network_statistics(runs[2], records[2])
     th = theory_of(runs[0], u, runs[1], g)
     stage("drawing the figure...")
-    draw_figure(folder / "eif_demo.png", runs, u, g, net, th, nt, sine)
-    text = summary(runs, records, u, g, net, th, nt, sine, time.monotonic() - started)
+    results = dict(runs=runs, rates=u, gain=g, network=net, theory=th, networkTheory=nt, sineGain=sine)
+    draw_figure(folder / "eif_demo.png", results)
+    text = summary(results, records, time.monotonic() - started)
     (folder / "eif_demo_summary.txt").write_text(text)
     print(text, end="")
     print(f"Summary: {folder / 'eif_demo_summary.txt'}\nFigure:  {folder / 'eif_demo.png'}")
-    return dict(runs=runs, rates=u, gain=g, network=net, theory=th, networkTheory=nt, sineGain=sine)
+    return results
 
 
 if __name__ == "__main__":
