@@ -74,6 +74,11 @@ BUILD_PACKAGES=(cmake make g++ libgtest-dev octave liboctave-dev gnuplot-nox fon
 PYTHON_PACKAGES=(python3 python3-dev python3-venv python3-pip python3-setuptools python3-numpy python3-scipy
                  python3-matplotlib python3-pytest python3-pybind11 pybind11-dev g++)
 
+# Packages only the tests need: the header the fuzz harnesses decode their
+# bytes with, so that the Python tests replay the fuzz corpus through the
+# binding (without it that test reports itself skipped).
+TEST_PACKAGES=(libclang-rt-14-dev)
+
 build_jobs() {
   nproc 2>/dev/null || echo 2
 }

@@ -8,7 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/packages.sh"
 check_folders "$root" "$root/build" "$root/build-sanitize" "$root/build-tsan" "$root/.venv" "$root/build-python"
-ensure_packages "${BUILD_PACKAGES[@]}" "${PYTHON_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${PYTHON_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 jobs=$(build_jobs)
 
 echo "== build and test (plug-ins in Octave included): build/"
