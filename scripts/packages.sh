@@ -76,8 +76,9 @@ PYTHON_PACKAGES=(python3 python3-dev python3-venv python3-pip python3-setuptools
 
 # Packages only the tests need: the header the fuzz harnesses decode their
 # bytes with, so that the Python tests replay the fuzz corpus through the
-# binding (without it that test reports itself skipped).
-TEST_PACKAGES=(libclang-rt-14-dev)
+# binding, and Dask's distributed scheduler, so that they run a sweep on its
+# executor (without either, that test reports itself skipped).
+TEST_PACKAGES=(libclang-rt-14-dev python3-distributed)
 
 build_jobs() {
   nproc 2>/dev/null || echo 2
