@@ -1,7 +1,7 @@
 # Fails when a build file of the toolkit writes a compiler flag of its own
 # instead of reading cmake/flags.txt: the builds would drift apart, and with
 # them the bits. Comment lines may name the flags. Run with -DROOT=<source>.
-set(flag_pattern "-ffp-contract|-ffast-math|-std=c\\+\\+|/fp:|/std:|-DNDEBUG")
+set(flag_pattern "-f(fp-contract|fast-math)|-std=c\\+\\+|/fp:|/std:|-DNDEBUG")
 file(GLOB_RECURSE candidates LIST_DIRECTORIES false
   ${ROOT}/CMakeLists.txt ${ROOT}/*.cmake ${ROOT}/*.m ${ROOT}/*.py ${ROOT}/*.sh ${ROOT}/*Makefile*
   ${ROOT}/*.toml ${ROOT}/*meson.build ${ROOT}/*.cfg)
