@@ -294,21 +294,6 @@ function expect_memory_refusal(row, limit)
   end
 end
 
-% Bytes of physical memory, [] where the test cannot read them.
-function bytes = machine_memory()
-  bytes = [];
-  fid = fopen('/proc/meminfo', 'r');
-  if fid < 0
-    return;
-  end
-  text = fread(fid, Inf, 'char=>char')';
-  fclose(fid);
-  kb = regexp(text, 'MemTotal:\s*(\d+) kB', 'tokens', 'once');
-  if ~isempty(kb)
-    bytes = 1024 * str2double(kb{1});
-  end
-end
-
 function too_many_outputs_are_refused()
   a = network_args();
   assert_error(@() four_outputs(@eif_network, a), 'eif_network:tooManyOutputs', ...

@@ -115,15 +115,6 @@ function scalar_p0_and_J_serve_every_pair()
   assert(nnz(c1) > 50 && all(c1(c1 ~= 0) == -2));
 end
 
-function bytes = machine_memory()
-  bytes = [];
-  text = fileread('/proc/meminfo');
-  kb = regexp(text, 'MemTotal:\s*(\d+) kB', 'tokens', 'once');
-  if ~isempty(kb)
-    bytes = 1024 * str2double(kb{1});
-  end
-end
-
 function run_child(mode, file)
   switch mode
     case 'seed_4'
