@@ -1,62 +1,73 @@
-// The deviates of a step on several threads: the rounds of polar attempts
+// The deviates of a step on several threads: the blocks of polar attempts
 // and the accepted attempts in pieces.
 #include "threaded_deviates.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "spin_wait.h"
-
 namespace {
 
-// Tests of the words drawn so far before a thread waiting for them yields
-// its core: the words come block after block, so the wait is usually short.
-constexpr int32_t kWordSpins = 1024;
-
-// Waits until the calling thread has drawn the first `words` words of the
-// round; it is drawing them meanwhile.
-void awaitWords(const AttemptRound& round, int64_t words)
+// Polar attempts planned for `pairs` pairs: the expected number (an attempt
+// is accepted with probability pi/4), four standard deviations more, and
+// room for the step's pairs to exceed the last step's by 1 % and some.
+// Fewer only cost some pairs drawn on the calling thread.
+int64_t attemptsPlanned(int64_t pairs)
 {
-    spinUntil(kWordSpins, [&] { return round.wordsReady.load(std::memory_order_acquire) >= words; });
+    const double p = static_cast<double>(pairs);
+    const double expected = p * (4.0 / 3.141592653589793);
+    return static_cast<int64_t>(expected + 2.4 * std::sqrt(p) + p / 100.0) + 64;
 }
 
-// The blocks of round item i: first .. last-1.
-void blocksOfItem(const AttemptRound& round, int32_t i, int64_t& first, int64_t& last)
+// Blocks of kMaxAttempts that hold the first `attempts` attempts.
+int64_t blocksFor(int64_t attempts)
 {
-    const int64_t blocks = roundBlocks(round);
-    first = blocks * i / round.items;
-    last = blocks * (i + 1) / round.items;
+    return (attempts + kMaxAttempts - 1) / kMaxAttempts;
 }
 
-// Attempts in block b of the round.
-int32_t blockAttempts(const AttemptRound& round, int64_t b)
+// The block whose attempts are expected to give pair `pair`.
+int64_t expectedBlockOf(int64_t pair)
 {
-    const int64_t left = round.attempts - b * kMaxAttempts;
-    return static_cast<int32_t>(left < kMaxAttempts ? left : kMaxAttempts);
+    return static_cast<int64_t>(static_cast<double>(pair) * (4.0 / 3.141592653589793)) / kMaxAttempts;
 }
 
-// Block b's attempts from their words, tested, the accepted ones kept in
-// order from the block's beginning on.
-void testBlock(AttemptRound& round, DeviatePlan& plan, int64_t b, const int32_t* words, DeviateScratch& s)
+uint32_t* stateAt(AttemptBlocks& a, int64_t b)
 {
-    const int32_t n = blockAttempts(round, b);
-    polarCandidates(words, n, s.U1, s.U2, s.W);
-    // Straight into the step's arrays: the block's n places there are its own.
-    const size_t kept = static_cast<size_t>(round.base + b * kMaxAttempts);
-    round.blockAccepted[static_cast<size_t>(b)] =
-        keepAccepted(s.U1, s.U2, s.W, n, &plan.U1[kept], &plan.U2[kept], &plan.W[kept], s.accepted);
+    return &a.blockState[static_cast<size_t>(b) * kFeedbackWords];
+}
+
+// The jump from the step's start to block b, made on first use: items of
+// one phase start at different blocks, and a phase's writes are seen by the
+// next phase's items.
+const uint32_t* jumpTo(AttemptBlocks& a, int64_t b)
+{
+    uint32_t* c = &a.jumps[static_cast<size_t>(b) * kFeedbackWords];
+    if (a.jumpMade[static_cast<size_t>(b)] == 0) {
+        jumpPolynomial(feedbackJump(), b, c);
+        a.jumpMade[static_cast<size_t>(b)] = 1;
+    }
+    return c;
 }
 
 }  // namespace
 
-int64_t roundBlocks(const AttemptRound& round)
+void setUpDeviates(int32_t Ntot, int32_t groups, DeviatePlan& plan, AttemptBlocks& a)
 {
-    return (round.attempts + kMaxAttempts - 1) / kMaxAttempts;
-}
-
-int64_t acceptedSoFar(const DeviatePlan& plan)
-{
-    return plan.pieceFirst[static_cast<size_t>(plan.pieces)];
+    const int64_t pairs = static_cast<int64_t>(Ntot) / 2 + 2;
+    a.room = blocksFor(attemptsPlanned(pairs)) + 1;
+    const size_t blockAttempts = static_cast<size_t>(a.room) * kMaxAttempts;
+    plan.U1.assign(blockAttempts + static_cast<size_t>(pairs), 0.0);
+    plan.U2.assign(plan.U1.size(), 0.0);
+    plan.W.assign(plan.U1.size(), 0.0);
+    plan.acceptedAt.assign(blockAttempts, 0);
+    plan.pieceFirst.assign(static_cast<size_t>(a.room) + 2, 0);
+    plan.piecePos.assign(static_cast<size_t>(a.room) + 1, 0);
+    a.blockFirst.assign(static_cast<size_t>(groups) + 1, 0);
+    a.blockAccepted.assign(static_cast<size_t>(a.room), 0);
+    a.blockState.assign((static_cast<size_t>(a.room) + 1) * kFeedbackWords, 0);
+    a.jumps.assign(static_cast<size_t>(a.room) * kFeedbackWords, 0);
+    a.jumpMade.assign(static_cast<size_t>(a.room), 0);
+    a.lastPairs = -1;
+    a.lastFirstPair.assign(static_cast<size_t>(groups), 0);
 }
 
 void gatherAccepted(const DeviatePlan& plan, int64_t first, int32_t n, double* U1, double* U2, double* W)
@@ -82,55 +93,82 @@ PolarAttempt acceptedAttempt(const DeviatePlan& plan, int64_t k)
     return a;
 }
 
-void planRound(AttemptRound& round, const DeviatePlan& plan)
+void planBlocks(const StepLists& lists, AttemptBlocks& a)
 {
-    const int64_t missing = plan.pairs - acceptedSoFar(plan);
-    const bool another = round.rounds < kMaxRounds && missing >= kMinRoundAttempts &&
-                         round.base + round.attempts + missing <= plan.attemptRoom;
-    round.base += round.attempts;
-    round.attempts = another ? missing : 0;
-    round.wordsReady.store(0, std::memory_order_relaxed);
-    if (another)
-        ++round.rounds;
-}
-
-void testDrawnAttempts(AttemptRound& round, DeviatePlan& plan, int32_t i, DeviateScratch& s)
-{
-    int64_t first, last;
-    blocksOfItem(round, i, first, last);
-    for (int64_t b = first; b < last; ++b) {
-        const int64_t a = b * kMaxAttempts;
-        awaitWords(round, 2 * (a + blockAttempts(round, b)));
-        testBlock(round, plan, b, round.words.data() + 2 * a, s);
+    const int32_t groups = lists.groups;
+    if (!a.byJump) {
+        a.blocks = 0;
+        std::fill(a.blockFirst.begin(), a.blockFirst.end(), 0);
+        return;
     }
+    const bool first = a.lastPairs < 0;
+    const int64_t Ntot = lists.runStart.back();
+    const int64_t pairs = first ? Ntot / 2 + 1 : a.lastPairs;
+    a.blocks = std::min(blocksFor(attemptsPlanned(pairs)), a.room);
+    a.blockFirst[0] = 0;
+    for (int32_t g = 1; g < groups; ++g) {
+        const int64_t pair = first ? lists.runStart[lists.firstRunOf[g]] / 2 : a.lastFirstPair[g];
+        a.blockFirst[g] = std::clamp(expectedBlockOf(pair), a.blockFirst[g - 1], a.blocks);
+    }
+    a.blockFirst[groups] = a.blocks;
 }
 
-void testOwnAttempts(AttemptRound& round, DeviatePlan& plan, int32_t i, ThreadScratch& scratch)
+void makeBlocksOfItem(AttemptBlocks& a, DeviatePlan& plan, int32_t g, ThreadScratch& scratch)
 {
-    const int64_t blocks = roundBlocks(round);
-    int64_t first, last;
-    blocksOfItem(round, i, first, last);
+    const int64_t first = a.blockFirst[g];
+    const int64_t last = a.blockFirst[g + 1];
     if (first == last)
         return;
+    JumpedWords& w = scratch.ownWords;
     DeviateScratch& s = scratch.step.polar;
-    // A block of attempts is a unit of jumps.
-    jumpWords(scratch.ownWords, round.startState, first);
+    if (first == 0)
+        startWordsAt(w, a.startState);
+    else
+        jumpWordsBy(w, a.startState, jumpTo(a, first));
     for (int64_t b = first; b < last; ++b) {
-        const int32_t n = blockAttempts(round, b);
-        nextJumpedWords(scratch.ownWords, s.words, 2 * n);
-        testBlock(round, plan, b, s.words, s);
+        jumpedState(w, stateAt(a, b));
+        nextJumpedWords(w, s.words, 2 * kMaxAttempts);
+        polarCandidates(s.words, kMaxAttempts, s.U1, s.U2, s.W);
+        // Straight into the step's arrays: the block's places there are its own.
+        const size_t kept = static_cast<size_t>(b * kMaxAttempts);
+        a.blockAccepted[static_cast<size_t>(b)] = keepAccepted(s.U1, s.U2, s.W, kMaxAttempts, &plan.U1[kept],
+                                                               &plan.U2[kept], &plan.W[kept], &plan.acceptedAt[kept]);
     }
-    if (last == blocks)
-        jumpedState(scratch.ownWords, round.endState);
+    if (last == a.blocks)
+        jumpedState(w, stateAt(a, last));
 }
 
-void collectRound(const AttemptRound& round, DeviatePlan& plan)
+int64_t collectBlocks(const AttemptBlocks& a, DeviatePlan& plan)
 {
-    int64_t have = acceptedSoFar(plan);
-    const int64_t blocks = roundBlocks(round);
-    for (int64_t b = 0; b < blocks; ++b) {
-        plan.piecePos[static_cast<size_t>(plan.pieces)] = round.base + b * kMaxAttempts;
-        have += round.blockAccepted[static_cast<size_t>(b)];
-        plan.pieceFirst[static_cast<size_t>(++plan.pieces)] = have;
+    int64_t have = 0;
+    for (int64_t b = 0; b < a.blocks && have < plan.pairs; ++b) {
+        plan.piecePos[static_cast<size_t>(plan.pieces)] = b * kMaxAttempts;
+        have += a.blockAccepted[static_cast<size_t>(b)];
+        plan.pieceFirst[static_cast<size_t>(++plan.pieces)] = std::min(have, plan.pairs);
+    }
+    return have;
+}
+
+int64_t stateAfterLastPair(const AttemptBlocks& a, const DeviatePlan& plan, JumpedWords& w, DeviateScratch& s,
+                           uint32_t* state)
+{
+    // The last piece holds the last pair; pieces are the blocks in order.
+    const int64_t b = plan.pieces - 1;
+    const int64_t k = plan.pairs - 1 - plan.pieceFirst[static_cast<size_t>(b)];
+    const int32_t attempt = plan.acceptedAt[static_cast<size_t>(b * kMaxAttempts + k)];
+    const int32_t words = 2 * (attempt + 1);
+    startWordsAt(w, &a.blockState[static_cast<size_t>(b) * kFeedbackWords]);
+    nextJumpedWords(w, s.words, words);
+    jumpedState(w, state);
+    return b * kJumpUnit + words;
+}
+
+void noteStepPairs(const StepLists& lists, const DeviatePlan& plan, AttemptBlocks& a)
+{
+    a.lastPairs = plan.pairs;
+    const size_t runs = plan.firstDeviate.size();
+    for (int32_t g = 0; g < lists.groups; ++g) {
+        const size_t r = static_cast<size_t>(lists.firstRunOf[g]);
+        a.lastFirstPair[g] = (r < runs ? plan.firstDeviate[r] : plan.deviateEnd) / 2;
     }
 }

@@ -63,20 +63,11 @@ void updateOfGroup(const StepContext& step, ParallelStep& ps, int32_t g, StepScr
 
 // The items of each phase: item i on thread w, of the ParallelStep at
 // context.
-void listFreeItem(void* context, int32_t i, int32_t)
+void listFreeAndAttemptsItem(void* context, int32_t i, int32_t w)
 {
     ParallelStep& ps = *static_cast<ParallelStep*>(context);
     listFreeOfGroup(*ps.step, ps.lists, i);
-}
-
-void testAttemptsItem(void* context, int32_t i, int32_t w)
-{
-    ParallelStep& ps = *static_cast<ParallelStep*>(context);
-    ThreadScratch& scratch = ps.scratch[static_cast<size_t>(w)];
-    if (ps.round.byJump)
-        testOwnAttempts(ps.round, ps.plan, i, scratch);
-    else
-        testDrawnAttempts(ps.round, ps.plan, i, scratch.step.polar);
+    makeBlocksOfItem(ps.attempts, ps.plan, i, ps.scratch[static_cast<size_t>(w)]);
 }
 
 void updateItem(void* context, int32_t i, int32_t w)
@@ -88,10 +79,8 @@ void updateItem(void* context, int32_t i, int32_t w)
 PhaseWork workOf(StepPhase kind)
 {
     switch (kind) {
-    case StepPhase::listFree:
-        return listFreeItem;
-    case StepPhase::testAttempts:
-        return testAttemptsItem;
+    case StepPhase::listFreeAndAttempts:
+        return listFreeAndAttemptsItem;
     case StepPhase::update:
         break;
     }
@@ -123,27 +112,16 @@ void setUpParallelStep(const SimConfig& config, const NetworkState& state, int32
     lists.spikeMask.assign(static_cast<size_t>(runs) * kSpikeMaskWords, 0);
     lists.freeList.assign(static_cast<size_t>(config.Ntot), 0);
     lists.isFree.assign(static_cast<size_t>(config.Ntot), 0);
-    DeviatePlan& plan = ps.plan;
-    plan.firstDeviate.assign(static_cast<size_t>(runs), 0);
-    const size_t pairs = static_cast<size_t>(config.Ntot) / 2 + 2;
-    ps.round.words.assign(2 * pairs, 0);
-    plan.attemptRoom = 2 * static_cast<int64_t>(pairs);
-    plan.U1.assign(3 * pairs, 0.0);
-    plan.U2.assign(3 * pairs, 0.0);
-    plan.W.assign(3 * pairs, 0.0);
-    const size_t blocks = pairs / kMaxAttempts + 1;
-    ps.round.blockAccepted.assign(blocks, 0);
-    const size_t pieces = static_cast<size_t>(plan.attemptRoom) / kMaxAttempts + kMaxRounds + 2;
-    plan.pieceFirst.assign(pieces + 1, 0);
-    plan.piecePos.assign(pieces, 0);
+    ps.plan.firstDeviate.assign(static_cast<size_t>(runs), 0);
+    setUpDeviates(config.Ntot, lists.groups, ps.plan, ps.attempts);
     ps.scratch.resize(static_cast<size_t>(lists.groups));
 }
 
 void startHelpers(const StepContext& step, ParallelStep& ps)
 {
     ps.step = &step;
-    // Owned items: the groups of runs, and a round's pieces (two a thread).
-    startWorkerPool(ps.pool, ps.lists.groups, 2 * ps.lists.groups);
+    // Owned items: the groups of runs.
+    startWorkerPool(ps.pool, ps.lists.groups, ps.lists.groups);
 }
 
 void endHelpers(ParallelStep& ps)
@@ -157,16 +135,6 @@ void endHelpers(ParallelStep& ps)
 void runStepPhase(ParallelStep& ps, StepPhase kind, int32_t items)
 {
     runPhase(ps.pool, workOf(kind), &ps, items, true);
-}
-
-uint32_t publishDrawnAttempts(ParallelStep& ps)
-{
-    return publishPhase(ps.pool, testAttemptsItem, &ps, ps.round.items, false);
-}
-
-void joinDrawnAttempts(ParallelStep& ps, uint32_t phase)
-{
-    finishPhase(ps.pool, phase);
 }
 
 void spikePassOverRuns(ParallelStep& ps)

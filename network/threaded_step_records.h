@@ -14,11 +14,6 @@
 #include "vector_passes.h"
 #include "worker_pool.h"
 
-// Rounds of attempts on all threads in a step, while at least
-// kMinRoundAttempts pairs are missing; fewer go on the calling thread.
-constexpr int32_t kMaxRounds = 4;
-constexpr int64_t kMinRoundAttempts = 1024;
-
 static_assert(2 * kMaxAttempts == kJumpUnit, "a block of attempts is one unit of jumps");
 
 // The runs of one population and the threads' groups of them, and what the
@@ -37,36 +32,44 @@ struct StepLists {
     double c = 0.0;                        // common increment of the step (mV)
 };
 
-// Where the step's deviates come from: each run's first among the step's new
-// ones, and the step's accepted attempts, in order, in pieces: piece k holds
-// accepted attempts pieceFirst[k] .. pieceFirst[k+1]-1 from piecePos[k] of
-// U1, U2, W on. A round's blocks keep theirs from where the block begins;
-// the last piece, drawn on the calling thread, follows them.
+// Where the step's deviates come from: each run's first among the step's
+// new ones, and the step's accepted attempts, in order, in pieces: piece k
+// holds accepted attempts pieceFirst[k] .. pieceFirst[k+1]-1 from piecePos[k]
+// of U1, U2, W on. The blocks of attempts keep theirs from where the block
+// begins; the last piece, drawn on the calling thread when the blocks fall
+// short, follows them.
 struct DeviatePlan {
     std::vector<int64_t> firstDeviate;     // per run
     int64_t deviateEnd = 0;                // one past the step's last deviate, 0 being the cached one
     int64_t pairs = 0;                     // of the step
-    int64_t attemptRoom = 0;               // room in U1, U2, W for the rounds' attempts
     std::vector<int64_t> pieceFirst, piecePos;
     int32_t pieces = 0;
     std::vector<double> U1, U2, W;
+    std::vector<int32_t> acceptedAt;       // per kept attempt of a block: its place in the block
 };
 
-// One round of attempts on all threads, one per pair still missing.
-struct AttemptRound {
-    int64_t attempts = 0;                  // of this round; 0: no more rounds
-    int64_t base = 0;                      // where this round's attempts go in U1, U2, W
-    int32_t rounds = 0;                    // of the step so far
-    int32_t items = 0;                     // each takes blocks items-th part
-    std::vector<int32_t> words;            // the words of the attempts, two per attempt
-    std::atomic<int64_t> wordsReady{0};    // words of this round drawn so far
-    std::vector<int32_t> blockAccepted;    // per block: accepted attempts
-    // When the stream can jump: each item makes the words of its own share
-    // of the blocks from the stream's state at the round's start, and the
-    // item of the last block hands on the state after it.
-    bool byJump = false;
+// The step's polar attempts, made on every thread in blocks of kMaxAttempts
+// (a unit of jumps), block b being attempts b*kMaxAttempts .. of the step.
+// Item g makes blocks blockFirst[g] .. blockFirst[g+1]-1 from the stream's
+// state at the step's start, jumped ahead to its first block, and keeps the
+// accepted attempts of each at the block's place in the plan. The blocks are
+// planned before the step's free neurons are known, from the last step's
+// pairs with room to spare, and shared so that each item's blocks hold
+// about the pairs its group will use.
+struct AttemptBlocks {
+    int64_t blocks = 0;                    // planned for this step
+    int64_t room = 0;                      // most blocks a step may plan
+    std::vector<int64_t> blockFirst;       // per item, and one past the last
+    std::vector<int32_t> blockAccepted;    // per block
+    std::vector<uint32_t> blockState;      // per block and the end: the 31 raw words before it
     uint32_t startState[kFeedbackWords] = {};
-    uint32_t endState[kFeedbackWords] = {};
+    // The jump to the start of block b, made by the first item that needs
+    // it (items of one phase start at different blocks).
+    std::vector<uint32_t> jumps;
+    std::vector<unsigned char> jumpMade;
+    bool byJump = false;                   // the stream jumps; else every pair is drawn on the calling thread
+    int64_t lastPairs = -1;                // of the last step; -1 before the first
+    std::vector<int64_t> lastFirstPair;    // per group, in the last step
 };
 
 // What one thread works in.
@@ -79,10 +82,10 @@ struct ParallelStep {
     const StepContext* step = nullptr;  // what every phase works on
     StepLists lists;
     DeviatePlan plan;
-    AttemptRound round;
+    AttemptBlocks attempts;
     std::vector<ThreadScratch> scratch;  // per thread
     WorkerPool pool;
 };
 
 // The phases whose items go to every thread.
-enum class StepPhase { listFree, testAttempts, update };
+enum class StepPhase { listFreeAndAttempts, update };

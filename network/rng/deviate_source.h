@@ -43,17 +43,17 @@ inline void drawAttemptWords(GaussianSource<Uniform>& source, int32_t* words, in
 
 // Whether threads may make the stream's words themselves (jumped_words.h)
 // from its state: the 31 raw words of the recurrence before the next word,
-// attemptWordsState; the stream then moves on by skipAttemptWords, given
-// the state after the words the threads made.
+// copied by attemptWordsState; the stream then moves on by
+// skipAttemptWords, given the state after the words used.
 template <class Uniform>
 inline bool attemptWordsJump(const GaussianSource<Uniform>& source)
 {
     return uniformJumps(source.uniform);
 }
 template <class Uniform>
-inline const uint32_t* attemptWordsState(const GaussianSource<Uniform>& source)
+inline void attemptWordsState(const GaussianSource<Uniform>& source, uint32_t* state)
 {
-    return uniformState(source.uniform);
+    copyUniformState(source.uniform, state);
 }
 template <class Uniform>
 inline void skipAttemptWords(GaussianSource<Uniform>& source, int64_t count, const uint32_t* stateAfter)

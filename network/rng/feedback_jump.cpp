@@ -24,16 +24,6 @@ void multiply(const uint32_t* a, const uint32_t* b, uint32_t* out)
         out[i] = p[i];
 }
 
-// c = x * c modulo x^31 - x^28 - 1.
-void timesX(uint32_t* c)
-{
-    const uint32_t top = c[kFeedbackWords - 1];
-    for (int32_t i = kFeedbackWords - 1; i > 0; --i)
-        c[i] = c[i - 1];
-    c[0] = top;
-    c[28] += top;
-}
-
 FeedbackJump makeFeedbackJump()
 {
     FeedbackJump jump{};
@@ -58,20 +48,38 @@ const FeedbackJump& feedbackJump()
     return jump;
 }
 
-void jumpFeedback(const FeedbackJump& jump, const uint32_t* before, int64_t units, uint32_t* after)
+void jumpPolynomial(const FeedbackJump& jump, int64_t units, uint32_t* c)
 {
     assert(units >= 0 && units < (int64_t{1} << 40));
-    Poly c = {};
+    for (int32_t i = 0; i < kFeedbackWords; ++i)
+        c[i] = 0;
     c[0] = 1;
     for (int32_t k = 0; units != 0; ++k, units >>= 1) {
         if (units & 1)
             multiply(c, jump.power[k], c);
     }
+}
+
+void applyJump(const uint32_t* c, const uint32_t* before, uint32_t* after)
+{
+    // r[m+K] = c[0] r[m] + ... + c[30] r[m+30] for every m: the 30 words
+    // after `before` first, then one product of 31 terms per word.
+    uint32_t r[2 * kFeedbackWords - 1];
+    for (int32_t j = 0; j < kFeedbackWords; ++j)
+        r[j] = before[j];
+    for (int32_t j = kFeedbackWords; j < 2 * kFeedbackWords - 1; ++j)
+        r[j] = r[j - 3] + r[j - kFeedbackWords];
     for (int32_t j = 0; j < kFeedbackWords; ++j) {
         uint32_t word = 0;
         for (int32_t i = 0; i < kFeedbackWords; ++i)
-            word += c[i] * before[i];
+            word += c[i] * r[j + i];
         after[j] = word;
-        timesX(c);
     }
+}
+
+void jumpFeedback(const FeedbackJump& jump, const uint32_t* before, int64_t units, uint32_t* after)
+{
+    uint32_t c[kFeedbackWords];
+    jumpPolynomial(jump, units, c);
+    applyJump(c, before, after);
 }

@@ -25,6 +25,12 @@ struct FeedbackJump {
 // The table, made once on first use.
 const FeedbackJump& feedbackJump();
 
-// after[j] = r[n-31+K+j] from before[j] = r[n-31+j], for K = units *
-// kJumpUnit words, 0 <= units < 2^40.
+// The jump by K = units * kJumpUnit words, 0 <= units < 2^40: the 31
+// coefficients of x^K reduced.
+void jumpPolynomial(const FeedbackJump& jump, int64_t units, uint32_t* c);
+
+// after[j] = r[n-31+K+j] from before[j] = r[n-31+j], for the jump c by K words.
+void applyJump(const uint32_t* c, const uint32_t* before, uint32_t* after);
+
+// Both at once.
 void jumpFeedback(const FeedbackJump& jump, const uint32_t* before, int64_t units, uint32_t* after);

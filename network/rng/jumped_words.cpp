@@ -9,6 +9,19 @@ void jumpWords(JumpedWords& w, const uint32_t* start, int64_t units)
     jumpFeedback(feedbackJump(), start, units, w.h);
 }
 
+void jumpWordsBy(JumpedWords& w, const uint32_t* start, const uint32_t* c)
+{
+    w.from = kFeedbackWords;
+    applyJump(c, start, w.h);
+}
+
+void startWordsAt(JumpedWords& w, const uint32_t* start)
+{
+    w.from = kFeedbackWords;
+    for (int32_t j = 0; j < kFeedbackWords; ++j)
+        w.h[j] = start[j];
+}
+
 void nextJumpedWords(JumpedWords& w, int32_t* out, int32_t n)
 {
     uint32_t* h = w.h;

@@ -19,6 +19,10 @@ struct JumpedWords {
 
 // At `units` units of words after the state `start` (its 31 raw words).
 void jumpWords(JumpedWords& w, const uint32_t* start, int64_t units);
+// The same by the jump polynomial c (feedback_jump.h).
+void jumpWordsBy(JumpedWords& w, const uint32_t* start, const uint32_t* c);
+// At the state `start` itself.
+void startWordsAt(JumpedWords& w, const uint32_t* start);
 
 // The next n words (n <= kJumpUnit), each in 0 .. 2147483647.
 void nextJumpedWords(JumpedWords& w, int32_t* out, int32_t n);

@@ -56,9 +56,11 @@ inline bool uniformJumps(const LibcUniform& u)
 {
     return u.stream.held;
 }
-inline const uint32_t* uniformState(const LibcUniform& u)
+inline void copyUniformState(const LibcUniform& u, uint32_t* state)
 {
-    return randStateWords(u.stream);
+    const uint32_t* words = randStateWords(u.stream);
+    for (int32_t j = 0; j < kRandLongLag; ++j)
+        state[j] = words[j];
 }
 inline void skipUniforms(LibcUniform& u, int64_t count, const uint32_t* stateAfter)
 {

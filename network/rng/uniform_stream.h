@@ -26,18 +26,17 @@ template <class Uniform>
 inline void handBackUniforms(Uniform&, int32_t)
 {
 }
-// Whether the stream can be jumped ahead: then uniformState gives the raw
-// words of the recurrence before its next word, and skipUniforms moves it
-// on, given the state after the words skipped.
+// Whether the stream can be jumped ahead: then copyUniformState gives the
+// 31 raw words of the recurrence before its next word, and skipUniforms
+// moves it on, given the state after the words skipped.
 template <class Uniform>
 inline bool uniformJumps(const Uniform&)
 {
     return false;
 }
 template <class Uniform>
-inline const uint32_t* uniformState(const Uniform&)
+inline void copyUniformState(const Uniform&, uint32_t*)
 {
-    return nullptr;
 }
 template <class Uniform>
 inline void skipUniforms(Uniform&, int64_t, const uint32_t*)
