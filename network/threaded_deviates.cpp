@@ -8,14 +8,12 @@
 namespace {
 
 // Polar attempts planned for `pairs` pairs: the expected number (an attempt
-// is accepted with probability pi/4), four standard deviations more, and
-// room for the step's pairs to exceed the last step's by 1 % and some.
-// Fewer only cost some pairs drawn on the calling thread.
+// is accepted with probability pi/4). A step that needs more draws the few
+// pairs still missing on the calling thread, which costs less than making
+// spare attempts on every step.
 int64_t attemptsPlanned(int64_t pairs)
 {
-    const double p = static_cast<double>(pairs);
-    const double expected = p * (4.0 / 3.141592653589793);
-    return static_cast<int64_t>(expected + 2.4 * std::sqrt(p) + p / 100.0) + 64;
+    return static_cast<int64_t>(static_cast<double>(pairs) * (4.0 / 3.141592653589793)) + 16;
 }
 
 // Blocks of kMaxAttempts that hold the first `attempts` attempts.
@@ -28,6 +26,13 @@ int64_t blocksFor(int64_t attempts)
 int64_t expectedBlockOf(int64_t pair)
 {
     return static_cast<int64_t>(static_cast<double>(pair) * (4.0 / 3.141592653589793)) / kMaxAttempts;
+}
+
+// Attempts in block b: the last one planned may be short.
+int32_t blockAttempts(const AttemptBlocks& a, int64_t b)
+{
+    const int64_t left = a.attempts - b * kMaxAttempts;
+    return static_cast<int32_t>(left < kMaxAttempts ? left : kMaxAttempts);
 }
 
 uint32_t* stateAt(AttemptBlocks& a, int64_t b)
@@ -54,11 +59,11 @@ void setUpDeviates(int32_t Ntot, int32_t groups, DeviatePlan& plan, AttemptBlock
 {
     const int64_t pairs = static_cast<int64_t>(Ntot) / 2 + 2;
     a.room = blocksFor(attemptsPlanned(pairs)) + 1;
-    const size_t blockAttempts = static_cast<size_t>(a.room) * kMaxAttempts;
-    plan.U1.assign(blockAttempts + static_cast<size_t>(pairs), 0.0);
+    const size_t attemptRoom = static_cast<size_t>(a.room) * kMaxAttempts;
+    plan.U1.assign(attemptRoom + static_cast<size_t>(pairs), 0.0);
     plan.U2.assign(plan.U1.size(), 0.0);
     plan.W.assign(plan.U1.size(), 0.0);
-    plan.acceptedAt.assign(blockAttempts, 0);
+    plan.acceptedAt.assign(attemptRoom, 0);
     plan.pieceFirst.assign(static_cast<size_t>(a.room) + 2, 0);
     plan.piecePos.assign(static_cast<size_t>(a.room) + 1, 0);
     a.blockFirst.assign(static_cast<size_t>(groups) + 1, 0);
@@ -98,13 +103,15 @@ void planBlocks(const StepLists& lists, AttemptBlocks& a)
     const int32_t groups = lists.groups;
     if (!a.byJump) {
         a.blocks = 0;
+        a.attempts = 0;
         std::fill(a.blockFirst.begin(), a.blockFirst.end(), 0);
         return;
     }
     const bool first = a.lastPairs < 0;
     const int64_t Ntot = lists.runStart.back();
     const int64_t pairs = first ? Ntot / 2 + 1 : a.lastPairs;
-    a.blocks = std::min(blocksFor(attemptsPlanned(pairs)), a.room);
+    a.attempts = std::min(attemptsPlanned(pairs), a.room * kMaxAttempts);
+    a.blocks = blocksFor(a.attempts);
     a.blockFirst[0] = 0;
     for (int32_t g = 1; g < groups; ++g) {
         const int64_t pair = first ? lists.runStart[lists.firstRunOf[g]] / 2 : a.lastFirstPair[g];
@@ -126,12 +133,13 @@ void makeBlocksOfItem(AttemptBlocks& a, DeviatePlan& plan, int32_t g, ThreadScra
     else
         jumpWordsBy(w, a.startState, jumpTo(a, first));
     for (int64_t b = first; b < last; ++b) {
+        const int32_t n = blockAttempts(a, b);
         jumpedState(w, stateAt(a, b));
-        nextJumpedWords(w, s.words, 2 * kMaxAttempts);
-        polarCandidates(s.words, kMaxAttempts, s.U1, s.U2, s.W);
+        nextJumpedWords(w, s.words, 2 * n);
+        polarCandidates(s.words, n, s.U1, s.U2, s.W);
         // Straight into the step's arrays: the block's places there are its own.
         const size_t kept = static_cast<size_t>(b * kMaxAttempts);
-        a.blockAccepted[static_cast<size_t>(b)] = keepAccepted(s.U1, s.U2, s.W, kMaxAttempts, &plan.U1[kept],
+        a.blockAccepted[static_cast<size_t>(b)] = keepAccepted(s.U1, s.U2, s.W, n, &plan.U1[kept],
                                                                &plan.U2[kept], &plan.W[kept], &plan.acceptedAt[kept]);
     }
     if (last == a.blocks)

@@ -71,7 +71,8 @@ double settleStepPairs(GaussianSource<Uniform>& source, const StepLists& lists, 
     if (have < pairs) {
         const int64_t blocks = attempts.blocks;
         if (blocks > 0)
-            skipAttemptWords(source, blocks * kJumpUnit, &attempts.blockState[static_cast<size_t>(blocks) * kFeedbackWords]);
+            skipAttemptWords(source, 2 * attempts.attempts,
+                             &attempts.blockState[static_cast<size_t>(blocks) * kFeedbackWords]);
         const size_t tail = static_cast<size_t>(blocks * kMaxAttempts);
         plan.piecePos[static_cast<size_t>(plan.pieces)] = static_cast<int64_t>(tail);
         plan.pieceFirst[static_cast<size_t>(++plan.pieces)] = pairs;

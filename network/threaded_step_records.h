@@ -57,7 +57,8 @@ struct DeviatePlan {
 // pairs with room to spare, and shared so that each item's blocks hold
 // about the pairs its group will use.
 struct AttemptBlocks {
-    int64_t blocks = 0;                    // planned for this step
+    int64_t attempts = 0;                  // planned for this step
+    int64_t blocks = 0;                    // that hold them, the last one maybe short
     int64_t room = 0;                      // most blocks a step may plan
     std::vector<int64_t> blockFirst;       // per item, and one past the last
     std::vector<int32_t> blockAccepted;    // per block
