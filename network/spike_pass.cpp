@@ -45,12 +45,19 @@ inline void fanOutWithin(NetworkState& state, const SynapseTable& synapses, cons
     }
 }
 
-inline void deliverSpike(const StepContext& step, int32_t m, int32_t p, double t, Deliveries& later)
+// What a delivery changes of the neuron itself.
+inline void noteSpikeOf(const StepContext& step, int32_t m, double t)
 {
     NetworkState& state = step.state;
-    SpikeRecord& record = step.record;
     state.lastSpike[m] = t;
-    if (record.ns < step.config.maxns) {
+    if (t > step.tburnCut)
+        state.count[m] = state.count[m] + 1;
+}
+
+// A delivery's entry in the record.
+inline void recordSpike(SpikeRecord& record, int32_t maxns, int32_t m, double t)
+{
+    if (record.ns < maxns) {
         record.times[record.ns] = t;
         record.ids[record.ns] = static_cast<double>(m);
     }
@@ -58,12 +65,16 @@ inline void deliverSpike(const StepContext& step, int32_t m, int32_t p, double t
     // holding it there changes no decision and avoids a signed overflow.
     if (record.ns < INT32_MAX)
         record.ns = record.ns + 1;
-    if (t > step.tburnCut)
-        state.count[m] = state.count[m] + 1;
+}
+
+inline void deliverSpike(const StepContext& step, int32_t m, int32_t p, double t, Deliveries& later)
+{
+    noteSpikeOf(step, m, t);
+    recordSpike(step.record, step.config.maxns, m, t);
     if (later.neurons != nullptr)
         later.neurons[later.count++] = m;
     else
-        fanOut(state, step.synapses, step.populations, m, p);
+        fanOut(step.state, step.synapses, step.populations, m, p);
 }
 
 // Place of the lowest set bit of bits, which is not 0.
@@ -81,6 +92,41 @@ inline int32_t lowestBit(uint64_t bits)
 #endif
 }
 
+// The pass over the candidates in mask: with Recorded, each delivery goes
+// to the record at once and a crossing resets only while the record has
+// room; else the step cannot fill the record (every crossing resets) and the
+// record's entries are left to recordDeliveries.
+template <bool Recorded>
+void passOverCandidates(const StepContext& step, double t, int32_t l0, int32_t n, int32_t p, const uint64_t* mask,
+                        Deliveries& later)
+{
+    NetworkState& state = step.state;
+    DelayRing& ring = step.ring;
+    const PopulationTable& populations = step.populations;
+    const int32_t Ntot = step.config.Ntot;
+    const int32_t due = dueSlot(ring.slot, populations.tauDelay[p], ring.L);
+    int32_t* flagsNow = ring.flags + flagIndex(ring.slot, 0, Ntot);
+    int32_t* flagsDue = ring.flags + flagIndex(due, 0, Ntot);
+    for (int32_t w = 0; w * 64 < n; ++w) {
+        for (uint64_t bits = mask[w]; bits != 0; bits &= bits - 1) {
+            const int32_t m = l0 + w * 64 + lowestBit(bits);
+            if ((!Recorded || step.record.ns < step.config.maxns) && state.V[m] > populations.vth[p]) {
+                state.V[m] = populations.vre[p];
+                flagsDue[m] = 1;
+            }
+            if (flagsNow[m] == 1) {
+                flagsNow[m] = 0;
+                if (Recorded) {
+                    deliverSpike(step, m, p, t, later);
+                } else {
+                    noteSpikeOf(step, m, t);
+                    later.neurons[later.count++] = m;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 bool spikeWorkIn(const StepContext& step, int32_t l0, int32_t n, int32_t p, uint64_t* mask)
@@ -93,26 +139,19 @@ bool spikeWorkIn(const StepContext& step, int32_t l0, int32_t n, int32_t p, uint
 void spikePassOfRun(const StepContext& step, double t, int32_t l0, int32_t n, int32_t p, const uint64_t* mask,
                     Deliveries& later)
 {
-    NetworkState& state = step.state;
-    DelayRing& ring = step.ring;
-    const PopulationTable& populations = step.populations;
-    const int32_t Ntot = step.config.Ntot;
-    const int32_t due = dueSlot(ring.slot, populations.tauDelay[p], ring.L);
-    int32_t* flagsNow = ring.flags + flagIndex(ring.slot, 0, Ntot);
-    int32_t* flagsDue = ring.flags + flagIndex(due, 0, Ntot);
-    for (int32_t w = 0; w * 64 < n; ++w) {
-        for (uint64_t bits = mask[w]; bits != 0; bits &= bits - 1) {
-            const int32_t m = l0 + w * 64 + lowestBit(bits);
-            if (step.record.ns < step.config.maxns && state.V[m] > populations.vth[p]) {
-                state.V[m] = populations.vre[p];
-                flagsDue[m] = 1;
-            }
-            if (flagsNow[m] == 1) {
-                flagsNow[m] = 0;
-                deliverSpike(step, m, p, t, later);
-            }
-        }
-    }
+    passOverCandidates<true>(step, t, l0, n, p, mask, later);
+}
+
+void spikePassOfRunUnrecorded(const StepContext& step, double t, int32_t l0, int32_t n, int32_t p,
+                              const uint64_t* mask, Deliveries& later)
+{
+    passOverCandidates<false>(step, t, l0, n, p, mask, later);
+}
+
+void recordDeliveries(SpikeRecord& record, int32_t maxns, double t, const Deliveries& later)
+{
+    for (int32_t q = 0; q < later.count; ++q)
+        recordSpike(record, maxns, later.neurons[q], t);
 }
 
 // Runs of one population in which no neuron lies above the threshold and

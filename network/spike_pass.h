@@ -27,6 +27,17 @@ bool spikeWorkIn(const StepContext& step, int32_t l0, int32_t n, int32_t p, uint
 void spikePassOfRun(const StepContext& step, double t, int32_t l0, int32_t n, int32_t p, const uint64_t* mask,
                     Deliveries& later);
 
+// The same in a step that cannot fill the record (record.ns + Ntot <=
+// maxns), on any thread for its own runs: every crossing resets, and each
+// delivery changes only the neuron itself and is noted in `later`; its
+// entry in the record is left to recordDeliveries.
+void spikePassOfRunUnrecorded(const StepContext& step, double t, int32_t l0, int32_t n, int32_t p,
+                              const uint64_t* mask, Deliveries& later);
+
+// The record's entries of the deliveries noted in `later`, in order, as
+// spikePassOfRun would have made them.
+void recordDeliveries(SpikeRecord& record, int32_t maxns, double t, const Deliveries& later);
+
 // The spike pass at time t over every run, each fanned out at once.
 void spikePassAt(const StepContext& step, double t);
 

@@ -29,13 +29,13 @@ int64_t expectedBlockOf(int64_t pair)
 }
 
 // Attempts in block b: the last one planned may be short.
-int32_t blockAttempts(const AttemptBlocks& a, int64_t b)
+int32_t blockAttempts(const AttemptBuffer& a, int64_t b)
 {
     const int64_t left = a.attempts - b * kMaxAttempts;
     return static_cast<int32_t>(left < kMaxAttempts ? left : kMaxAttempts);
 }
 
-uint32_t* stateAt(AttemptBlocks& a, int64_t b)
+uint32_t* stateAt(AttemptBuffer& a, int64_t b)
 {
     return &a.blockState[static_cast<size_t>(b) * kFeedbackWords];
 }
@@ -60,15 +60,21 @@ void setUpDeviates(int32_t Ntot, int32_t groups, DeviatePlan& plan, AttemptBlock
     const int64_t pairs = static_cast<int64_t>(Ntot) / 2 + 2;
     a.room = blocksFor(attemptsPlanned(pairs)) + 1;
     const size_t attemptRoom = static_cast<size_t>(a.room) * kMaxAttempts;
-    plan.U1.assign(attemptRoom + static_cast<size_t>(pairs), 0.0);
-    plan.U2.assign(plan.U1.size(), 0.0);
-    plan.W.assign(plan.U1.size(), 0.0);
-    plan.acceptedAt.assign(attemptRoom, 0);
+    for (AttemptBuffer& made : a.made) {
+        made.attempts = 0;
+        made.blocks = 0;
+        made.U1.assign(attemptRoom + static_cast<size_t>(pairs), 0.0);
+        made.U2.assign(made.U1.size(), 0.0);
+        made.W.assign(made.U1.size(), 0.0);
+        made.acceptedAt.assign(attemptRoom, 0);
+        made.blockAccepted.assign(static_cast<size_t>(a.room), 0);
+        made.blockState.assign((static_cast<size_t>(a.room) + 1) * kFeedbackWords, 0);
+    }
+    a.next = 0;
     plan.pieceFirst.assign(static_cast<size_t>(a.room) + 2, 0);
     plan.piecePos.assign(static_cast<size_t>(a.room) + 1, 0);
+    plan.from = &a.made[0];
     a.blockFirst.assign(static_cast<size_t>(groups) + 1, 0);
-    a.blockAccepted.assign(static_cast<size_t>(a.room), 0);
-    a.blockState.assign((static_cast<size_t>(a.room) + 1) * kFeedbackWords, 0);
     a.jumps.assign(static_cast<size_t>(a.room) * kFeedbackWords, 0);
     a.jumpMade.assign(static_cast<size_t>(a.room), 0);
     a.lastPairs = -1;
@@ -85,9 +91,9 @@ void gatherAccepted(const DeviatePlan& plan, int64_t first, int32_t n, double* U
         while (d >= plan.pieceFirst[k + 1])
             ++k;
         const size_t at = static_cast<size_t>(plan.piecePos[k] + (d - plan.pieceFirst[k]));
-        U1[q] = plan.U1[at];
-        U2[q] = plan.U2[at];
-        W[q] = plan.W[at];
+        U1[q] = plan.from->U1[at];
+        U2[q] = plan.from->U2[at];
+        W[q] = plan.from->W[at];
     }
 }
 
@@ -100,28 +106,30 @@ PolarAttempt acceptedAttempt(const DeviatePlan& plan, int64_t k)
 
 void planBlocks(const StepLists& lists, AttemptBlocks& a)
 {
+    AttemptBuffer& made = a.made[a.next];
     const int32_t groups = lists.groups;
     if (!a.byJump) {
-        a.blocks = 0;
-        a.attempts = 0;
+        made.blocks = 0;
+        made.attempts = 0;
         std::fill(a.blockFirst.begin(), a.blockFirst.end(), 0);
         return;
     }
     const bool first = a.lastPairs < 0;
     const int64_t Ntot = lists.runStart.back();
     const int64_t pairs = first ? Ntot / 2 + 1 : a.lastPairs;
-    a.attempts = std::min(attemptsPlanned(pairs), a.room * kMaxAttempts);
-    a.blocks = blocksFor(a.attempts);
+    made.attempts = std::min(attemptsPlanned(pairs), a.room * kMaxAttempts);
+    made.blocks = blocksFor(made.attempts);
     a.blockFirst[0] = 0;
     for (int32_t g = 1; g < groups; ++g) {
         const int64_t pair = first ? lists.runStart[lists.firstRunOf[g]] / 2 : a.lastFirstPair[g];
-        a.blockFirst[g] = std::clamp(expectedBlockOf(pair), a.blockFirst[g - 1], a.blocks);
+        a.blockFirst[g] = std::clamp(expectedBlockOf(pair), a.blockFirst[g - 1], made.blocks);
     }
-    a.blockFirst[groups] = a.blocks;
+    a.blockFirst[groups] = made.blocks;
 }
 
-void makeBlocksOfItem(AttemptBlocks& a, DeviatePlan& plan, int32_t g, ThreadScratch& scratch)
+void makeBlocksOfItem(AttemptBlocks& a, int32_t g, ThreadScratch& scratch)
 {
+    AttemptBuffer& made = a.made[a.next];
     const int64_t first = a.blockFirst[g];
     const int64_t last = a.blockFirst[g + 1];
     if (first == last)
@@ -133,39 +141,47 @@ void makeBlocksOfItem(AttemptBlocks& a, DeviatePlan& plan, int32_t g, ThreadScra
     else
         jumpWordsBy(w, a.startState, jumpTo(a, first));
     for (int64_t b = first; b < last; ++b) {
-        const int32_t n = blockAttempts(a, b);
-        jumpedState(w, stateAt(a, b));
+        const int32_t n = blockAttempts(made, b);
+        jumpedState(w, stateAt(made, b));
         nextJumpedWords(w, s.words, 2 * n);
         polarCandidates(s.words, n, s.U1, s.U2, s.W);
-        // Straight into the step's arrays: the block's places there are its own.
+        // Straight into the buffer: the block's places there are its own.
         const size_t kept = static_cast<size_t>(b * kMaxAttempts);
-        a.blockAccepted[static_cast<size_t>(b)] = keepAccepted(s.U1, s.U2, s.W, n, &plan.U1[kept],
-                                                               &plan.U2[kept], &plan.W[kept], &plan.acceptedAt[kept]);
+        made.blockAccepted[static_cast<size_t>(b)] = keepAccepted(
+            s.U1, s.U2, s.W, n, &made.U1[kept], &made.U2[kept], &made.W[kept], &made.acceptedAt[kept]);
     }
-    if (last == a.blocks)
-        jumpedState(w, stateAt(a, last));
+    if (last == made.blocks)
+        jumpedState(w, stateAt(made, last));
 }
 
-int64_t collectBlocks(const AttemptBlocks& a, DeviatePlan& plan)
+AttemptBuffer& takeStepAttempts(AttemptBlocks& a, DeviatePlan& plan)
+{
+    AttemptBuffer& made = a.made[a.next];
+    plan.from = &made;
+    a.next ^= 1;
+    return made;
+}
+
+int64_t collectBlocks(const AttemptBuffer& made, DeviatePlan& plan)
 {
     int64_t have = 0;
-    for (int64_t b = 0; b < a.blocks && have < plan.pairs; ++b) {
+    for (int64_t b = 0; b < made.blocks && have < plan.pairs; ++b) {
         plan.piecePos[static_cast<size_t>(plan.pieces)] = b * kMaxAttempts;
-        have += a.blockAccepted[static_cast<size_t>(b)];
+        have += made.blockAccepted[static_cast<size_t>(b)];
         plan.pieceFirst[static_cast<size_t>(++plan.pieces)] = std::min(have, plan.pairs);
     }
     return have;
 }
 
-int64_t stateAfterLastPair(const AttemptBlocks& a, const DeviatePlan& plan, JumpedWords& w, DeviateScratch& s,
+int64_t stateAfterLastPair(const AttemptBuffer& made, const DeviatePlan& plan, JumpedWords& w, DeviateScratch& s,
                            uint32_t* state)
 {
     // The last piece holds the last pair; pieces are the blocks in order.
     const int64_t b = plan.pieces - 1;
     const int64_t k = plan.pairs - 1 - plan.pieceFirst[static_cast<size_t>(b)];
-    const int32_t attempt = plan.acceptedAt[static_cast<size_t>(b * kMaxAttempts + k)];
+    const int32_t attempt = made.acceptedAt[static_cast<size_t>(b * kMaxAttempts + k)];
     const int32_t words = 2 * (attempt + 1);
-    startWordsAt(w, &a.blockState[static_cast<size_t>(b) * kFeedbackWords]);
+    startWordsAt(w, &made.blockState[static_cast<size_t>(b) * kFeedbackWords]);
     nextJumpedWords(w, s.words, words);
     jumpedState(w, state);
     return b * kJumpUnit + words;

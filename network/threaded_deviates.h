@@ -20,22 +20,28 @@ void gatherAccepted(const DeviatePlan& plan, int64_t first, int32_t n, double* U
 // Accepted attempt k of the step.
 PolarAttempt acceptedAttempt(const DeviatePlan& plan, int64_t k);
 
-// Before phase A: the step's blocks and each item's share of them, from
-// the last step's pairs (or, before the first, as if every neuron were free).
+// Before the look-ahead: the blocks of the step ahead and each item's share
+// of them, from the present step's pairs (or, before the first step, as if
+// every neuron were free).
 void planBlocks(const StepLists& lists, AttemptBlocks& attempts);
 
-// Phase A, item g: its blocks made from the jumped state, tested, the
-// accepted attempts of each kept from the block's place in the plan on.
-void makeBlocksOfItem(AttemptBlocks& attempts, DeviatePlan& plan, int32_t g, ThreadScratch& s);
+// The look-ahead of item g: its blocks of the step ahead made from the
+// jumped state, tested, the accepted attempts of each kept from the
+// block's place in the buffer on.
+void makeBlocksOfItem(AttemptBlocks& attempts, int32_t g, ThreadScratch& s);
 
-// Phase B: the blocks become pieces of the step's accepted attempts, up to
-// the step's pairs; returns the attempts found.
-int64_t collectBlocks(const AttemptBlocks& attempts, DeviatePlan& plan);
+// B: the attempts made for this step, which the plan then takes its
+// deviates from; the look-ahead goes on in the other buffer.
+AttemptBuffer& takeStepAttempts(AttemptBlocks& attempts, DeviatePlan& plan);
+
+// B: the blocks become pieces of the step's accepted attempts, up to the
+// step's pairs; returns the attempts found.
+int64_t collectBlocks(const AttemptBuffer& made, DeviatePlan& plan);
 
 // The raw state after the attempt that gave the step's last pair (found in
 // the blocks), and the words from the step's start to there.
-int64_t stateAfterLastPair(const AttemptBlocks& attempts, const DeviatePlan& plan, JumpedWords& w,
-                           DeviateScratch& s, uint32_t* state);
+int64_t stateAfterLastPair(const AttemptBuffer& made, const DeviatePlan& plan, JumpedWords& w, DeviateScratch& s,
+                           uint32_t* state);
 
 // After phase B: what the next step plans from.
 void noteStepPairs(const StepLists& lists, const DeviatePlan& plan, AttemptBlocks& attempts);
@@ -66,21 +72,21 @@ double settleStepPairs(GaussianSource<Uniform>& source, const StepLists& lists, 
                        AttemptBlocks& attempts, ThreadScratch& s)
 {
     assignDeviates(source, lists, plan);
+    AttemptBuffer& made = takeStepAttempts(attempts, plan);
     const int64_t pairs = plan.pairs;
-    const int64_t have = collectBlocks(attempts, plan);
+    const int64_t have = collectBlocks(made, plan);
     if (have < pairs) {
-        const int64_t blocks = attempts.blocks;
+        const int64_t blocks = made.blocks;
         if (blocks > 0)
-            skipAttemptWords(source, 2 * attempts.attempts,
-                             &attempts.blockState[static_cast<size_t>(blocks) * kFeedbackWords]);
+            skipAttemptWords(source, 2 * made.attempts, &made.blockState[static_cast<size_t>(blocks) * kFeedbackWords]);
         const size_t tail = static_cast<size_t>(blocks * kMaxAttempts);
         plan.piecePos[static_cast<size_t>(plan.pieces)] = static_cast<int64_t>(tail);
         plan.pieceFirst[static_cast<size_t>(++plan.pieces)] = pairs;
-        drawAcceptedAttempts(source, pairs - have, AcceptedAttempts{&plan.U1[tail], &plan.U2[tail], &plan.W[tail]},
+        drawAcceptedAttempts(source, pairs - have, AcceptedAttempts{&made.U1[tail], &made.U2[tail], &made.W[tail]},
                              s.step.polar);
     } else if (pairs > 0) {
         uint32_t state[kFeedbackWords];
-        const int64_t words = stateAfterLastPair(attempts, plan, s.ownWords, s.step.polar, state);
+        const int64_t words = stateAfterLastPair(made, plan, s.ownWords, s.step.polar, state);
         skipAttemptWords(source, words, state);
     }
     noteStepPairs(lists, plan, attempts);

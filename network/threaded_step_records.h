@@ -26,51 +26,66 @@ struct StepLists {
     std::vector<int32_t> freeList;         // per neuron: offsets within its run
     std::vector<unsigned char> isFree;     // per neuron
     std::vector<uint64_t> spikeMask;       // per run, kSpikeMaskWords: whom the pass visits
-    std::vector<int32_t> delivered;        // the last spike pass's deliveries, not yet fanned out
-    Deliveries deliveries;                 // into delivered
+    // The deliveries of a step's spike pass, per group in neuron order, in
+    // two sets: the last step's is fanned out while this step's is filled.
+    // Group g's part of delivered begins at its first neuron.
+    std::vector<int32_t> delivered[2];
+    std::vector<Deliveries> deliveries[2];  // per group
+    int32_t current = 0;                   // the set this step fills
+    // Whether the groups make their own spike passes: when the step cannot
+    // fill the record, so that every crossing resets.
+    bool passInItems = false;
     double t = 0.0;                        // time of the step (ms)
+    double tNext = 0.0;                    // of the next step, whose free neurons the items list
     double c = 0.0;                        // common increment of the step (mV)
 };
 
+// A step's polar attempts, made on every thread in blocks of kMaxAttempts
+// (a unit of jumps), block b being attempts b*kMaxAttempts .. of the step:
+// the accepted ones of each block kept from the block's place on, with
+// their places in the block, and after the blocks room for the pairs they
+// miss, drawn on the calling thread.
+struct AttemptBuffer {
+    int64_t attempts = 0;                  // planned
+    int64_t blocks = 0;                    // that hold them, the last one maybe short
+    std::vector<int32_t> blockAccepted;    // per block
+    std::vector<uint32_t> blockState;      // per block and the end: the 31 raw words before it
+    std::vector<double> U1, U2, W;
+    std::vector<int32_t> acceptedAt;       // per kept attempt of a block: its place in the block
+};
+
 // Where the step's deviates come from: each run's first among the step's
-// new ones, and the step's accepted attempts, in order, in pieces: piece k
-// holds accepted attempts pieceFirst[k] .. pieceFirst[k+1]-1 from piecePos[k]
-// of U1, U2, W on. The blocks of attempts keep theirs from where the block
-// begins; the last piece, drawn on the calling thread when the blocks fall
-// short, follows them.
+// new ones, and the step's accepted attempts, in order, in pieces of the
+// step's attempt buffer: piece k holds accepted attempts pieceFirst[k] ..
+// pieceFirst[k+1]-1 from piecePos[k] of U1, U2, W on.
 struct DeviatePlan {
     std::vector<int64_t> firstDeviate;     // per run
     int64_t deviateEnd = 0;                // one past the step's last deviate, 0 being the cached one
     int64_t pairs = 0;                     // of the step
     std::vector<int64_t> pieceFirst, piecePos;
     int32_t pieces = 0;
-    std::vector<double> U1, U2, W;
-    std::vector<int32_t> acceptedAt;       // per kept attempt of a block: its place in the block
+    const AttemptBuffer* from = nullptr;
 };
 
-// The step's polar attempts, made on every thread in blocks of kMaxAttempts
-// (a unit of jumps), block b being attempts b*kMaxAttempts .. of the step.
-// Item g makes blocks blockFirst[g] .. blockFirst[g+1]-1 from the stream's
-// state at the step's start, jumped ahead to its first block, and keeps the
-// accepted attempts of each at the block's place in the plan. The blocks are
-// planned before the step's free neurons are known, from the last step's
-// pairs with room to spare, and shared so that each item's blocks hold
-// about the pairs its group will use.
+// The polar attempts of the step ahead, made while the present step takes
+// its deviates from the other buffer. Item g makes blocks blockFirst[g] ..
+// blockFirst[g+1]-1 from the stream's state after the present step's
+// deviates, jumped ahead to its first block. The blocks are planned before
+// the step's free neurons are known, from the present step's pairs, and
+// shared so that each item's blocks hold about the pairs its group will use.
 struct AttemptBlocks {
-    int64_t attempts = 0;                  // planned for this step
-    int64_t blocks = 0;                    // that hold them, the last one maybe short
+    AttemptBuffer made[2];
+    int32_t next = 0;                      // the buffer of the step ahead
     int64_t room = 0;                      // most blocks a step may plan
     std::vector<int64_t> blockFirst;       // per item, and one past the last
-    std::vector<int32_t> blockAccepted;    // per block
-    std::vector<uint32_t> blockState;      // per block and the end: the 31 raw words before it
     uint32_t startState[kFeedbackWords] = {};
     // The jump to the start of block b, made by the first item that needs
     // it (items of one phase start at different blocks).
     std::vector<uint32_t> jumps;
     std::vector<unsigned char> jumpMade;
     bool byJump = false;                   // the stream jumps; else every pair is drawn on the calling thread
-    int64_t lastPairs = -1;                // of the last step; -1 before the first
-    std::vector<int64_t> lastFirstPair;    // per group, in the last step
+    int64_t lastPairs = -1;                // of the present step; -1 before the first
+    std::vector<int64_t> lastFirstPair;    // per group, in the present step
 };
 
 // What one thread works in.
@@ -89,4 +104,4 @@ struct ParallelStep {
 };
 
 // The phases whose items go to every thread.
-enum class StepPhase { listFreeAndAttempts, update };
+enum class StepPhase { step, lookAhead };
