@@ -449,8 +449,9 @@ TEST(SmallNetwork, ThresholdsOneUlpApartOnTheClimb)
 // Runs on several threads: the same bits as on one, for every count, with
 // a stream that takes words back and one that does not, in runs of many
 // populations and of one; short runs too, where the threads outnumber the
-// runs of neurons, and long ones, whose deviates take the threads several
-// rounds of polar attempts.
+// runs of neurons, and long ones, in which some steps need more polar
+// attempts than were made ahead for them; with room in the record for every
+// spike of a step, for none, and for some steps only.
 // Every output and the state at the end, bit for bit.
 void expectSameRun(const NetFixture& many, const NetFixture& one)
 {
@@ -470,6 +471,20 @@ std::vector<NetworkCase> threadCases()
     wide.nE = 2000;
     wide.nI = 700;
     wide.Nt = 30;
+    // Room in the record for every spike of a step: the groups make their
+    // own spike passes; and room that runs out during the run: the passes
+    // go back to the calling thread for the last steps.
+    NetworkCase roomy = wide;
+    roomy.what = "2000 and 700 neurons, 30 steps, room for every spike";
+    roomy.maxns = 1000000;
+    NetworkCase filling = wide;
+    filling.what = "2000 and 700 neurons, 30 steps, room for a few steps";
+    filling.maxns = 2700 + 150;
+    // Without noise the neurons of a population cross together: the record
+    // fills in the middle of a step's spike pass, after which a crossing no
+    // longer resets.
+    NetworkCase burst{"noise off, 2000 and 700 neurons crossing together, room for 100 spikes", 100, 0.0, 0.0, false,
+                      2000, 700, 600};
     NetworkCase wider = wide;
     wider.what = "20000 and 5000 neurons, 3 steps";
     wider.nE = 20000;
@@ -477,6 +492,9 @@ std::vector<NetworkCase> threadCases()
     wider.Nt = 3;
     std::vector<NetworkCase> cases = smallNetworkCases();
     cases.push_back(wide);
+    cases.push_back(roomy);
+    cases.push_back(filling);
+    cases.push_back(burst);
     cases.push_back(wider);
     return cases;
 }
