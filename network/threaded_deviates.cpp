@@ -63,7 +63,7 @@ void setUpDeviates(int32_t Ntot, int32_t groups, DeviatePlan& plan, AttemptBlock
     for (AttemptBuffer& made : a.made) {
         made.attempts = 0;
         made.blocks = 0;
-        made.U1.assign(attemptRoom + static_cast<size_t>(pairs), 0.0);
+        made.U1.assign(attemptRoom, 0.0);
         made.U2.assign(made.U1.size(), 0.0);
         made.W.assign(made.U1.size(), 0.0);
         made.acceptedAt.assign(attemptRoom, 0);
@@ -71,6 +71,10 @@ void setUpDeviates(int32_t Ntot, int32_t groups, DeviatePlan& plan, AttemptBlock
         made.blockState.assign((static_cast<size_t>(a.room) + 1) * kFeedbackWords, 0);
     }
     a.next = 0;
+    plan.tailPos = static_cast<int64_t>(attemptRoom);
+    plan.tailU1.assign(static_cast<size_t>(pairs), 0.0);
+    plan.tailU2.assign(plan.tailU1.size(), 0.0);
+    plan.tailW.assign(plan.tailU1.size(), 0.0);
     plan.pieceFirst.assign(static_cast<size_t>(a.room) + 2, 0);
     plan.piecePos.assign(static_cast<size_t>(a.room) + 1, 0);
     plan.from = &a.made[0];
@@ -86,14 +90,25 @@ void gatherAccepted(const DeviatePlan& plan, int64_t first, int32_t n, double* U
     const auto last = plan.pieceFirst.begin() + plan.pieces + 1;
     size_t k = static_cast<size_t>(std::upper_bound(plan.pieceFirst.begin(), last, first) -
                                    plan.pieceFirst.begin()) - 1;
-    for (int32_t q = 0; q < n; ++q) {
-        const int64_t d = first + q;
-        while (d >= plan.pieceFirst[k + 1])
+    for (int32_t q = 0; q < n;) {
+        while (first + q >= plan.pieceFirst[k + 1])
             ++k;
-        const size_t at = static_cast<size_t>(plan.piecePos[k] + (d - plan.pieceFirst[k]));
-        U1[q] = plan.from->U1[at];
-        U2[q] = plan.from->U2[at];
-        W[q] = plan.from->W[at];
+        // The rest of piece k, or as much of it as is asked.
+        const int64_t d = first + q;
+        const int64_t inPiece = plan.pieceFirst[k + 1] - d;
+        const int32_t take = static_cast<int32_t>(inPiece < n - q ? inPiece : n - q);
+        const int64_t pos = plan.piecePos[k] + (d - plan.pieceFirst[k]);
+        const bool tail = pos >= plan.tailPos;
+        const size_t at = static_cast<size_t>(tail ? pos - plan.tailPos : pos);
+        const double* fromU1 = tail ? plan.tailU1.data() : plan.from->U1.data();
+        const double* fromU2 = tail ? plan.tailU2.data() : plan.from->U2.data();
+        const double* fromW = tail ? plan.tailW.data() : plan.from->W.data();
+        for (int32_t j = 0; j < take; ++j) {
+            U1[q + j] = fromU1[at + j];
+            U2[q + j] = fromU2[at + j];
+            W[q + j] = fromW[at + j];
+        }
+        q += take;
     }
 }
 

@@ -79,11 +79,10 @@ double settleStepPairs(GaussianSource<Uniform>& source, const StepLists& lists, 
         const int64_t blocks = made.blocks;
         if (blocks > 0)
             skipAttemptWords(source, 2 * made.attempts, &made.blockState[static_cast<size_t>(blocks) * kFeedbackWords]);
-        const size_t tail = static_cast<size_t>(blocks * kMaxAttempts);
-        plan.piecePos[static_cast<size_t>(plan.pieces)] = static_cast<int64_t>(tail);
+        plan.piecePos[static_cast<size_t>(plan.pieces)] = plan.tailPos;
         plan.pieceFirst[static_cast<size_t>(++plan.pieces)] = pairs;
-        drawAcceptedAttempts(source, pairs - have, AcceptedAttempts{&made.U1[tail], &made.U2[tail], &made.W[tail]},
-                             s.step.polar);
+        drawAcceptedAttempts(source, pairs - have,
+                             AcceptedAttempts{plan.tailU1.data(), plan.tailU2.data(), plan.tailW.data()}, s.step.polar);
     } else if (pairs > 0) {
         uint32_t state[kFeedbackWords];
         const int64_t words = stateAfterLastPair(made, plan, s.ownWords, s.step.polar, state);

@@ -43,8 +43,7 @@ struct StepLists {
 // A step's polar attempts, made on every thread in blocks of kMaxAttempts
 // (a unit of jumps), block b being attempts b*kMaxAttempts .. of the step:
 // the accepted ones of each block kept from the block's place on, with
-// their places in the block, and after the blocks room for the pairs they
-// miss, drawn on the calling thread.
+// their places in the block.
 struct AttemptBuffer {
     int64_t attempts = 0;                  // planned
     int64_t blocks = 0;                    // that hold them, the last one maybe short
@@ -55,9 +54,11 @@ struct AttemptBuffer {
 };
 
 // Where the step's deviates come from: each run's first among the step's
-// new ones, and the step's accepted attempts, in order, in pieces of the
-// step's attempt buffer: piece k holds accepted attempts pieceFirst[k] ..
-// pieceFirst[k+1]-1 from piecePos[k] of U1, U2, W on.
+// new ones, and the step's accepted attempts, in order, in pieces: piece k
+// holds accepted attempts pieceFirst[k] .. pieceFirst[k+1]-1 from
+// piecePos[k] of the step's attempt buffer on, or, for the pairs its blocks
+// missed (drawn on the calling thread), from piecePos[k] - tailPos of the
+// tail on.
 struct DeviatePlan {
     std::vector<int64_t> firstDeviate;     // per run
     int64_t deviateEnd = 0;                // one past the step's last deviate, 0 being the cached one
@@ -65,6 +66,8 @@ struct DeviatePlan {
     std::vector<int64_t> pieceFirst, piecePos;
     int32_t pieces = 0;
     const AttemptBuffer* from = nullptr;
+    int64_t tailPos = 0;                   // past every block's places
+    std::vector<double> tailU1, tailU2, tailW;
 };
 
 // The polar attempts of the step ahead, made while the present step takes
