@@ -22,10 +22,12 @@ int64_t blocksFor(int64_t attempts)
     return (attempts + kMaxAttempts - 1) / kMaxAttempts;
 }
 
-// The block whose attempts are expected to give pair `pair`.
+// The block boundary nearest to where the attempts are expected to give
+// pair `pair`.
 int64_t expectedBlockOf(int64_t pair)
 {
-    return static_cast<int64_t>(static_cast<double>(pair) * (4.0 / 3.141592653589793)) / kMaxAttempts;
+    const double attempt = static_cast<double>(pair) * (4.0 / 3.141592653589793);
+    return static_cast<int64_t>(attempt / kMaxAttempts + 0.5);
 }
 
 // Attempts in block b: the last one planned may be short.
