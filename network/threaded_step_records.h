@@ -49,7 +49,7 @@ struct StepLists {
 struct AttemptBuffer {
     std::vector<int32_t> blockAccepted;    // per block
     std::vector<uint32_t> blockState;      // per block and the end: the 31 raw words before it
-    std::vector<double> U1, U2, W;
+    std::vector<double> U1, U2;            // W is formed again from them
     std::vector<int32_t> acceptedAt;       // per kept attempt of a block: its place in the block
     alignas(64) int64_t attempts = 0;      // planned
     int64_t blocks = 0;                    // that hold them, the last one maybe short
