@@ -12,7 +12,7 @@ void jumpWords(JumpedWords& w, const uint32_t* start, int64_t units)
 void jumpWordsBy(JumpedWords& w, const uint32_t* start, const uint32_t* c)
 {
     w.from = kFeedbackWords;
-    applyJump(c, start, w.h);
+    applyFeedbackJump(c, start, w.h);
 }
 
 void startWordsAt(JumpedWords& w, const uint32_t* start)
