@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "gaussian_source.h"
+#include "uniform_stream.h"
 
 struct SeededUniform {
     GlibcRandom random;
@@ -32,4 +33,26 @@ inline void handBackUniforms(SeededUniform& u, int32_t n)
         g.position = (g.position + 30) % 31;
         g.ring[g.position] = g.ring[g.position] - g.ring[(g.position + 28) % 31];
     }
+}
+
+// It can be jumped ahead, so the threads of a run make their own stretches
+// of its words: the state is the ring read from the next word's place on,
+// oldest word first, and a jump writes the state after it back in the same
+// order at the place the next word then has.
+inline bool uniformJumps(const SeededUniform& u)
+{
+    return u.random.position >= 0;
+}
+inline void copyUniformState(const SeededUniform& u, uint32_t* state)
+{
+    const GlibcRandom& g = u.random;
+    for (int32_t k = 0; k < 31; ++k)
+        state[k] = g.ring[(g.position + k) % 31];
+}
+inline void skipUniforms(SeededUniform& u, int64_t count, const uint32_t* stateAfter)
+{
+    GlibcRandom& g = u.random;
+    g.position = static_cast<int32_t>((g.position + count % 31) % 31);
+    for (int32_t k = 0; k < 31; ++k)
+        g.ring[(g.position + k) % 31] = stateAfter[k];
 }
