@@ -23,11 +23,8 @@ struct LibcUniform {
 inline int32_t nextUniform(LibcUniform& u)
 {
 #if RAND_MAX == 2147483647
-    if (u.stream.held) {
-        int32_t word;
-        drawRandWords(u.stream, &word, 1);
-        return word;
-    }
+    if (u.stream.held)
+        return nextFeedbackWord(u.stream.words);
     return randWordThroughLibrary(u.stream);
 #else
     return glibcRandomNext(u.fallback);

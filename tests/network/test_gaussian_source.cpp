@@ -290,8 +290,15 @@ TEST(SeededUniform, JumpsLandWhereRandsWordsGo)
                 ASSERT_EQ(nextUniform(u), expected[next + k]) << "word " << k << " handed back";
         }
     }
-    // An unseeded stream is not one whose state can be read.
-    EXPECT_FALSE(uniformJumps(SeededUniform{}));
+}
+
+// A stream made without a seed is seed 1's, as the replica without a seed.
+TEST(SeededUniform, UnseededGivesTheWordsOfSeedOne)
+{
+    SeededUniform u;
+    GlibcRandom g;
+    for (int k = 0; k < 3000; ++k)
+        ASSERT_EQ(nextUniform(u), glibcRandomNext(g)) << "draw " << k;
 }
 
 TEST(LibcUniform, DrawsFromRandItself)
