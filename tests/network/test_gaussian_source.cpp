@@ -221,8 +221,8 @@ TEST(SeededUniform, GivesTheDeviatesOfRandAfterSrand)
 }
 
 // Words handed back to a seeded stream come out again, and the words after
-// them are rand()'s, for hand-backs across the ring's wrap and of every size
-// the batched step uses.
+// them are rand()'s, for hand-backs of every size the batched step uses,
+// and draws across the end of a block of words made.
 TEST(SeededUniform, HandedBackWordsComeOutAgain)
 {
     EIF_SKIP_UNLESS_GNU_RAND();
@@ -233,8 +233,8 @@ TEST(SeededUniform, HandedBackWordsComeOutAgain)
     SeededUniform u = seededSource(11).uniform;
     ASSERT_TRUE(uniformHandsBack(u));
     size_t next = 0;  // index in expected of the stream's next word
-    const int32_t draws[] = {1, 31, 7, 300, 64, 512, 2, 95};
-    const int32_t backs[] = {0, 31, 3, 299, 1, 512, 2, 30};
+    const int32_t draws[] = {1, 31, 7, 300, 64, 512, 2, 95, 1000, 700};
+    const int32_t backs[] = {0, 31, 3, 299, 1, 512, 2, 30, 512, 0};
     for (size_t k = 0; k < std::size(draws); ++k) {
         std::vector<int32_t> block(static_cast<size_t>(draws[k]));
         drawUniformBlock(u, block.data(), draws[k]);
