@@ -44,10 +44,17 @@ inline int32_t nextFeedbackWord(FeedbackBuffer& b)
     return word;
 }
 
-// The 31 raw words before the next one handed out: the state.
+// The 31 raw words before the next one handed out: the state, in place and
+// copied out.
 inline const uint32_t* feedbackState(const FeedbackBuffer& b)
 {
     return b.history + b.next - kRandLongLag;
+}
+inline void copyFeedbackState(const FeedbackBuffer& b, uint32_t* state)
+{
+    const uint32_t* words = feedbackState(b);
+    for (int32_t j = 0; j < kRandLongLag; ++j)
+        state[j] = words[j];
 }
 
 // Moves on by `count` words without handing them out, given the state at

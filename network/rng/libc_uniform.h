@@ -55,9 +55,7 @@ inline bool uniformJumps(const LibcUniform& u)
 }
 inline void copyUniformState(const LibcUniform& u, uint32_t* state)
 {
-    const uint32_t* words = randStateWords(u.stream);
-    for (int32_t j = 0; j < kRandLongLag; ++j)
-        state[j] = words[j];
+    copyFeedbackState(u.stream.words, state);
 }
 inline void skipUniforms(LibcUniform& u, int64_t count, const uint32_t* stateAfter)
 {

@@ -55,12 +55,6 @@ inline void drawRandWords(RandBlockStream& s, int32_t* out, int32_t n)
     drawFeedbackWords(s.words, out, n);
 }
 
-// The 31 raw words before the next one handed out: the state. Only while held.
-inline const uint32_t* randStateWords(const RandBlockStream& s)
-{
-    return feedbackState(s.words);
-}
-
 // Moves on by `count` words without handing them out, given the state at
 // that point (made by jumping ahead). Only while held; words before it can
 // no longer be handed back.

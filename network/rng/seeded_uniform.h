@@ -49,9 +49,7 @@ inline bool uniformJumps(const SeededUniform&)
 }
 inline void copyUniformState(const SeededUniform& u, uint32_t* state)
 {
-    const uint32_t* words = feedbackState(u.words);
-    for (int32_t j = 0; j < kRandLongLag; ++j)
-        state[j] = words[j];
+    copyFeedbackState(u.words, state);
 }
 inline void skipUniforms(SeededUniform& u, int64_t count, const uint32_t* stateAfter)
 {
