@@ -799,7 +799,11 @@ NetworkValues wideValues()
 // and neither rand() nor the shared generator's cached deviate moves.
 TEST_F(EifNetwork, ASeededCallOnSeveralThreadsGivesTheBitsOfOneAndLeavesRandAlone)
 {
-    setenv(kExactThreadsVariable, "1", 1);
+    // Exactly the threads asked for, to the end of the test however it ends.
+    struct ExactThreads {
+        ExactThreads() { setenv(kExactThreadsVariable, "1", 1); }
+        ~ExactThreads() { unsetenv(kExactThreadsVariable); }
+    } exact;
     const NetworkValues v = wideValues();
     const std::vector<Array> oneStep = inputsOf(quietValues(1));
     CallResult one = call(withOption(withSeed(v, 5), "Threads", host::doubleScalar(1)));
@@ -818,7 +822,6 @@ TEST_F(EifNetwork, ASeededCallOnSeveralThreadsGivesTheBitsOfOneAndLeavesRandAlon
         ASSERT_FALSE(call(oneStep).failed);
         EXPECT_EQ(randConsumedSince(22), 0) << "the kept deviate should serve this step";
     }
-    unsetenv(kExactThreadsVariable);
 }
 
 // Progress runs the core in pieces; no bit changes, and a run this short
