@@ -32,6 +32,10 @@ struct StepLists {
     std::vector<int32_t> delivered[2];
     std::vector<Deliveries> deliveries[2];  // per group
     int32_t current = 0;                   // the set this step fills
+    // Per neuron, how its synapse list is ordered (ranged_fan_out.h), found
+    // by the group's pass that first delivers it, so that each group's
+    // fan-out reads only its own part of a list sorted by target.
+    std::vector<unsigned char> listOrder;
     // Whether the groups make their own spike passes: when the step cannot
     // fill the record, so that every crossing resets.
     bool passInItems = false;

@@ -1,11 +1,13 @@
 // Threshold crossings, the delay ring, deliveries, the record and the rates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
 
 #include "net_fixture.h"
+#include "ranged_fan_out.h"
 
 namespace {
 
@@ -295,6 +297,83 @@ TEST(SpikePass, FanOutThroughAllButTheLastEntryScaledByThePresynapticTaurise)
     updateMembranes(net.work.state, net.config, populations, 2.0, 0.0, 1.0, source);
     EXPECT_EQ(net.Ii[2], 0.875 - (0.875 / 4.0) * 1.0);
     EXPECT_EQ(net.Ie[2], 1.5 - (1.5 / 2.0) * 1.0);
+}
+
+// The fan-out of noted deliveries range by range, as the threads of a step
+// make it, each into its own neurons: over any cut of the neurons into
+// ranges, every target ends with the sum a walk of the whole lists gives, in
+// delivery order, then entry order, and a range writes no target beyond it.
+// Six neurons, 0 .. 4 in population 0 (taurise 1, into Ie), 5 in population
+// 1 (taurise 4, into Ii); 1e16 + 1 rounds back to 1e16, so a sum through
+// 1e16, 1 and -1e16 is 0 in that order and 1 or -1e16 in others.
+TEST(RangedFanOut, EveryCutIntoRangesGivesTheSumsOfOneWalk)
+{
+    struct Case {
+        const char* what;
+        std::vector<int32_t> wind, wpost;
+        std::vector<double> wval;
+        std::vector<int32_t> delivered;
+        std::vector<unsigned char> orders;  // of the delivered neurons' lists
+        std::vector<double> Ie, Ii;
+    };
+    const unsigned char S = kListByTarget, A = kListInAnyOrder;
+    const double P = 1e300;  // padding entry, never delivered
+    const std::vector<Case> cases = {
+        {"sorted, distinct targets", {0, 5, 5, 5, 5, 5, 5}, {0, 2, 3, 5, 0}, {1, 2, 4, 8, P}, {0}, {S},
+         {1, 0, 2, 4, 0, 8}, {0, 0, 0, 0, 0, 0}},
+        {"sorted, multapses", {0, 6, 6, 6, 6, 6, 6}, {1, 2, 2, 2, 4, 0}, {3, 1e16, 1, -1e16, 5, P}, {0}, {S},
+         {0, 3, 0, 0, 5, 0}, {0, 0, 0, 0, 0, 0}},
+        {"a step down by one", {0, 5, 5, 5, 5, 5, 5}, {1, 3, 2, 4, 0}, {1, 2, 4, 8, P}, {0}, {A},
+         {0, 1, 4, 2, 8, 0}, {0, 0, 0, 0, 0, 0}},
+        {"multapses in any order", {0, 6, 6, 6, 6, 6, 6}, {4, 2, 4, 2, 2, 0}, {5, 1e16, 0.5, 1, -1e16, P}, {0}, {A},
+         {0, 0, 0, 0, 5.5, 0}, {0, 0, 0, 0, 0, 0}},
+        // Neuron 0: entries 0 .. 1, neuron 1: 2 .. 4, neuron 2: 5 .. 6,
+        // neurons 3 and 4 only their padding, neuron 5: 9 .. 11.
+        {"four spikes, one inhibitory", {0, 2, 5, 7, 8, 9, 12},
+         {3, 0, 3, 0, 0, 3, 0, 0, 0, 3, 5, 0},
+         {1e16, P, 1, 2, P, -1e16, P, P, P, 4, 8, P},
+         {0, 1, 2, 5}, {S, A, S, S}, {2, 0, 0, 0, 0, 0}, {0, 0, 0, 1, 0, 2}},
+        {"only padding, and a list that ends before it begins", {0, 1, 1, 0, 0, 0, 0}, {3}, {P}, {0, 1, 2}, {S, S, S},
+         {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
+    };
+    const std::vector<std::vector<int32_t>> cuts = {
+        {0, 6}, {0, 2, 6}, {0, 3, 4, 6}, {0, 1, 2, 3, 4, 5, 6}, {0, 2, 2, 6}, {0, 4, 5, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NetFixture net;
+        PopulationParams excitatory, inhibitory;
+        excitatory.taurise = 1.0;
+        inhibitory.taurise = 4.0;
+        net.addPopulation(excitatory, 5);
+        net.addPopulation(inhibitory, 1);
+        net.wind = c.wind;
+        net.wpost = c.wpost;
+        net.wval = c.wval;
+        net.prepareMemory();
+        ASSERT_EQ(initNetworkState(net.config, net.table(), net.work.state), SimStatus::ok);
+        const SynapseTable synapses = net.synapses();
+        std::vector<int32_t> delivered = c.delivered;
+        const Deliveries d{delivered.data(), static_cast<int32_t>(delivered.size())};
+        std::vector<unsigned char> order(6, kListOrderUnknown);
+        noteListOrders(synapses, d, order.data());
+        for (size_t q = 0; q < delivered.size(); ++q)
+            EXPECT_EQ(order[static_cast<size_t>(delivered[q])], c.orders[q]) << "neuron " << delivered[q];
+        for (const std::vector<int32_t>& cut : cuts) {
+            SCOPED_TRACE(testing::PrintToString(cut));
+            std::fill(net.Ie.begin(), net.Ie.end(), 0.0);
+            std::fill(net.Ii.begin(), net.Ii.end(), 0.0);
+            for (size_t r = 0; r + 1 < cut.size(); ++r) {
+                fanOutDelivered(net.work.state, synapses, net.table(), d, order.data(), cut[r], cut[r + 1]);
+                for (int32_t l = cut[r + 1]; l < 6; ++l) {
+                    EXPECT_EQ(net.Ie[static_cast<size_t>(l)], 0.0) << "target " << l << " beyond " << cut[r + 1];
+                    EXPECT_EQ(net.Ii[static_cast<size_t>(l)], 0.0) << "target " << l << " beyond " << cut[r + 1];
+                }
+            }
+            EXPECT_EQ(net.Ie, c.Ie);
+            EXPECT_EQ(net.Ii, c.Ii);
+        }
+    }
 }
 
 TEST(SpikePass, CrossingIgnoresRefractorinessAndNaN)
