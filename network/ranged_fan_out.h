@@ -13,6 +13,13 @@
 // the list (every builder that sorts by (pre, post) makes them so).
 enum ListOrder : unsigned char { kListOrderUnknown = 0, kListByTarget = 1, kListInAnyOrder = 2 };
 
+// Targets lo .. hi-1 of the Ntot neurons (0 <= lo <= hi <= Ntot).
+struct TargetRange {
+    int32_t lo = 0;
+    int32_t hi = 0;
+    int32_t Ntot = 0;
+};
+
 // Whether the targets of neuron m's list never decrease from entry to entry.
 bool listSortedByTarget(const SynapseTable& synapses, int32_t m);
 
@@ -22,9 +29,9 @@ bool listSortedByTarget(const SynapseTable& synapses, int32_t m);
 // deliveries is the only one that writes its entry.
 void noteListOrders(const SynapseTable& synapses, const Deliveries& later, unsigned char* order);
 
-// The fan-out of the deliveries noted in `later` to targets lo .. hi-1, in
+// The fan-out of the deliveries noted in `later` to the targets in range, in
 // delivery order, then entry order: every target's sum in the order of a
 // fan-out at once. order holds the known order of every neuron's list noted
 // there (noteListOrders).
 void fanOutDelivered(NetworkState& state, const SynapseTable& synapses, const PopulationTable& populations,
-                     const Deliveries& later, const unsigned char* order, int32_t lo, int32_t hi);
+                     const Deliveries& later, const unsigned char* order, const TargetRange& range);

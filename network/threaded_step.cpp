@@ -26,10 +26,9 @@ void fanOutAndDecay(const StepContext& step, const StepLists& lists, int32_t g)
 {
     NetworkState& state = step.state;
     const std::vector<Deliveries>& last = lists.deliveries[lists.current ^ 1];
-    const int32_t lo = firstOfGroup(lists, g);
-    const int32_t hi = firstOfGroup(lists, g + 1);
+    const TargetRange own{firstOfGroup(lists, g), firstOfGroup(lists, g + 1), step.config.Ntot};
     for (const Deliveries& d : last)
-        fanOutDelivered(state, step.synapses, step.populations, d, lists.listOrder.data(), lo, hi);
+        fanOutDelivered(state, step.synapses, step.populations, d, lists.listOrder.data(), own);
     for (int32_t r = lists.firstRunOf[g]; r < lists.firstRunOf[g + 1]; ++r) {
         const int32_t l0 = lists.runStart[r];
         decayChunk(state, step.populations, l0, lists.runStart[r + 1] - l0, step.config.dt);
@@ -169,9 +168,9 @@ void endHelpers(ParallelStep& ps)
 {
     stopWorkerPool(ps.pool);
     const StepContext& step = *ps.step;
+    const TargetRange all{0, step.config.Ntot, step.config.Ntot};
     for (Deliveries& d : ps.lists.deliveries[ps.lists.current]) {
-        fanOutDelivered(step.state, step.synapses, step.populations, d, ps.lists.listOrder.data(), 0,
-                        step.config.Ntot);
+        fanOutDelivered(step.state, step.synapses, step.populations, d, ps.lists.listOrder.data(), all);
         d.count = 0;
     }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "net_fixture.h"
@@ -364,7 +365,7 @@ TEST(RangedFanOut, EveryCutIntoRangesGivesTheSumsOfOneWalk)
             std::fill(net.Ie.begin(), net.Ie.end(), 0.0);
             std::fill(net.Ii.begin(), net.Ii.end(), 0.0);
             for (size_t r = 0; r + 1 < cut.size(); ++r) {
-                fanOutDelivered(net.work.state, synapses, net.table(), d, order.data(), cut[r], cut[r + 1]);
+                fanOutDelivered(net.work.state, synapses, net.table(), d, order.data(), TargetRange{cut[r], cut[r + 1], 6});
                 for (int32_t l = cut[r + 1]; l < 6; ++l) {
                     EXPECT_EQ(net.Ie[static_cast<size_t>(l)], 0.0) << "target " << l << " beyond " << cut[r + 1];
                     EXPECT_EQ(net.Ii[static_cast<size_t>(l)], 0.0) << "target " << l << " beyond " << cut[r + 1];
@@ -372,6 +373,72 @@ TEST(RangedFanOut, EveryCutIntoRangesGivesTheSumsOfOneWalk)
             }
             EXPECT_EQ(net.Ie, c.Ie);
             EXPECT_EQ(net.Ii, c.Ii);
+        }
+    }
+}
+
+// Sorted lists of every shape the search for a range's first entry meets
+// (targets spread evenly, bunched low or high, one target many times, every
+// neuron once, spread unevenly either way, at random, one entry, none), cut
+// at every neuron: both halves together give every target the additions of
+// a walk of the whole list in entry order, and the first half writes none
+// of the second's.
+TEST(RangedFanOut, SortedListsOfEveryShapeCutAtEveryNeuron)
+{
+    const int32_t n = 64;
+    std::vector<std::pair<const char*, std::vector<int32_t>>> lists = {
+        {"every third neuron", {}}, {"bunched low, repeated", {}}, {"bunched high, repeated", {}},
+        {"one target 40 times", std::vector<int32_t>(40, 31)}, {"every neuron once", {}},
+        {"spread as k^2/64", {}}, {"spread as 63 - (63-k)^2/64", {}}, {"random, with repeats", {}},
+        {"one entry, the last neuron", {63}}, {"one entry, the first neuron", {0}}, {"no entry", {}},
+    };
+    for (int32_t k = 0; k < n; k += 3)
+        lists[0].second.push_back(k);
+    for (int32_t k = 0; k < 30; ++k) {
+        lists[1].second.push_back(k / 5);
+        lists[2].second.push_back(n - 1 - (29 - k) / 5);
+    }
+    for (int32_t k = 0; k < n; ++k) {
+        lists[4].second.push_back(k);
+        lists[5].second.push_back((k * k) / n);
+        lists[6].second.push_back(n - 1 - ((n - 1 - k) * (n - 1 - k)) / n);
+    }
+    uint32_t x = 12345;
+    for (int32_t k = 0; k < 50; ++k) {
+        x = x * 1103515245u + 12345u;
+        lists[7].second.push_back(static_cast<int32_t>((x >> 16) % n));
+    }
+    std::sort(lists[7].second.begin(), lists[7].second.end());
+    for (const auto& [what, posts] : lists) {
+        SCOPED_TRACE(what);
+        NetFixture net;
+        PopulationParams p;
+        p.taurise = 1.0;
+        net.addPopulation(p, n);
+        std::vector<std::vector<std::pair<int32_t, double>>> targets(static_cast<size_t>(n));
+        for (size_t k = 0; k < posts.size(); ++k)
+            targets[0].push_back({posts[k], 1.0 + 0.1 * static_cast<double>(k)});
+        net.setSynapses(targets);
+        net.prepareMemory();
+        ASSERT_EQ(initNetworkState(net.config, net.table(), net.work.state), SimStatus::ok);
+        // Each target's additions in entry order.
+        std::vector<double> expected(static_cast<size_t>(n), 0.0);
+        for (const auto& [post, w] : targets[0])
+            expected[static_cast<size_t>(post)] = expected[static_cast<size_t>(post)] + w;
+        const SynapseTable synapses = net.synapses();
+        int32_t spiker = 0;
+        const Deliveries d{&spiker, 1};
+        std::vector<unsigned char> order(static_cast<size_t>(n), kListOrderUnknown);
+        noteListOrders(synapses, d, order.data());
+        EXPECT_EQ(order[0], kListByTarget);
+        for (int32_t cut = 0; cut <= n; ++cut) {
+            SCOPED_TRACE(cut);
+            std::fill(net.Ie.begin(), net.Ie.end(), 0.0);
+            fanOutDelivered(net.work.state, synapses, net.table(), d, order.data(), TargetRange{0, cut, n});
+            for (int32_t l = cut; l < n; ++l)
+                ASSERT_EQ(net.Ie[static_cast<size_t>(l)], 0.0) << "target " << l;
+            fanOutDelivered(net.work.state, synapses, net.table(), d, order.data(), TargetRange{cut, n, n});
+            ASSERT_EQ(net.Ie, expected);
         }
     }
 }
