@@ -11,8 +11,9 @@ namespace {
 // would stand if the targets were spread evenly over the Ntot neurons (about
 // right in a random table, within a cache line or two) and doubles its
 // stride from there until it has the entry bracketed, then bisects: a few
-// reads near the guess instead of a bisection's chain of reads across a list
-// no cache holds yet, and still at most about 2 log2(end - first) in any list.
+// reads near the guess, in the lines askForOwnParts asked for, instead of a
+// bisection's chain of reads across a list no cache holds yet, and still at
+// most about 2 log2(end - first) in any list.
 inline int64_t firstAtOrAbove(const int32_t* wpost, int64_t first, int64_t end, int32_t lo, int32_t Ntot)
 {
     if (lo <= 0)
@@ -84,6 +85,44 @@ inline void fanOutWithin(NetworkState& state, const SynapseTable& synapses, cons
     }
 }
 
+// Asks for the cache line at p ahead of its use, where the compiler can.
+inline void prefetchLine(const void* p)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(p, 0, 2);
+#else
+    (void)p;
+#endif
+}
+
+constexpr int64_t kDoublesPerLine = 8;  // in a cache line of 64 bytes
+constexpr int64_t kInt32sPerLine = 16;
+
+// The parts of the sorted lists in `later` where the range's targets would
+// stand if they were spread evenly, asked for before the first is walked:
+// the lists of a step's spikes are in no cache yet, and so their reads
+// overlap instead of waiting one spike after another. (A hint only; the
+// walk finds the exact parts.)
+void askForOwnParts(const SynapseTable& synapses, const Deliveries& later, const unsigned char* order,
+                    const TargetRange& range)
+{
+    assert(range.Ntot > 0);
+    for (int32_t q = 0; q < later.count; ++q) {
+        const int32_t m = later.neurons[q];
+        const int64_t first = synapses.wind[m];
+        const int64_t n = static_cast<int64_t>(synapses.wind[m + 1]) - 1 - first;
+        if (order[m] != kListByTarget || n <= 0)
+            continue;
+        const int64_t from = first + (n * range.lo) / range.Ntot;
+        const int64_t to = first + (n * range.hi) / range.Ntot;
+        for (int64_t k = from; k < to; k += kDoublesPerLine) {
+            prefetchLine(synapses.wval + k);
+            if ((k - from) % kInt32sPerLine == 0)
+                prefetchLine(synapses.wpost + k);
+        }
+    }
+}
+
 }  // namespace
 
 bool listSortedByTarget(const SynapseTable& synapses, int32_t m)
@@ -107,6 +146,7 @@ void noteListOrders(const SynapseTable& synapses, const Deliveries& later, unsig
 void fanOutDelivered(NetworkState& state, const SynapseTable& synapses, const PopulationTable& populations,
                      const Deliveries& later, const unsigned char* order, const TargetRange& range)
 {
+    askForOwnParts(synapses, later, order, range);
     for (int32_t q = 0; q < later.count; ++q) {
         const int32_t m = later.neurons[q];
         assert(order[m] != kListOrderUnknown);
