@@ -24,6 +24,7 @@
 #include "exp_log_choice.h"
 #include "rng/deviate_block.h"
 #include "rng/randn.h"
+#include "rng/seeded_uniform.h"
 #include "network.h"
 #include "per_neuron_step.h"
 #include "vector_passes.h"
@@ -264,9 +265,20 @@ void runPerNeuron(benchmark::State& state, const NetworkCase* c)
     setCounters(state, f);
 }
 
+// The stream a run draws on: the plug-in's own rand(), or the private
+// stream of the option 'Seed'.
+void startStream(GaussianSource<LibcUniform>&)
+{
+}
+void startStream(GaussianSource<SeededUniform>& source)
+{
+    source = seededSource(1);
+}
+
 // build < 0: the processor's best, as the plug-in chooses it; threads as
 // the option 'Threads' gives them; libraryCalls: exp and log one value at a
 // time from the C library, as EIF_LIBM_CALLS=1 makes the plug-in do.
+template <class Uniform>
 void runBatched(benchmark::State& state, const NetworkCase* c, int build, int threads, bool libraryCalls)
 {
     NetworkFixture& f = fixture(*c);
@@ -280,7 +292,8 @@ void runBatched(benchmark::State& state, const NetworkCase* c, int build, int th
         state.SkipWithError("this processor does not run that build");
         return;
     }
-    GaussianSource<LibcUniform> source;
+    GaussianSource<Uniform> source;
+    startStream(source);
     for (auto _ : state) {
         const SimStatus status = simulateNetwork(f.config, f.populations, f.synapses, source, f.work, f.result);
         if (status != SimStatus::ok || f.result.capacityReached) {
@@ -423,25 +436,32 @@ int registerAll()
     for (const NetworkCase& c : kNetworks) {
         const std::string name = c.name;
         benchmark::RegisterBenchmark((name + "/per_neuron").c_str(), runPerNeuron, &c)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((name + "/batched").c_str(), runBatched, &c, -1, 1, false)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "/batched").c_str(), runBatched<LibcUniform>, &c, -1, 1, false)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((name + "/batched_input_record").c_str(), runBatchedWithStimulus, &c)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((name + "/batched_libm_calls").c_str(), runBatched, &c, -1, 1, true)
+        benchmark::RegisterBenchmark((name + "/batched_libm_calls").c_str(), runBatched<LibcUniform>, &c, -1, 1, true)
             ->Unit(benchmark::kMillisecond);
         for (int b = 0; b < 3; ++b) {
-            benchmark::RegisterBenchmark((name + "/batched_" + kBuildNames[b]).c_str(), runBatched, &c, b, 1, false)
+            benchmark::RegisterBenchmark((name + "/batched_" + kBuildNames[b]).c_str(), runBatched<LibcUniform>, &c, b, 1, false)
                 ->Unit(benchmark::kMillisecond);
         }
         // Wall time: the counter then shows the cost per neuron-step of the
         // whole call, whatever the threads add up to.
         for (int threads : {2, 4}) {
-            benchmark::RegisterBenchmark((name + "/batched_threads" + std::to_string(threads)).c_str(), runBatched, &c,
+            benchmark::RegisterBenchmark((name + "/batched_threads" + std::to_string(threads)).c_str(), runBatched<LibcUniform>, &c,
                                          -1, threads, false)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }
+        // With 'Seed': one thread, and four side by side with /batched_threads4.
+        benchmark::RegisterBenchmark((name + "/batched_seeded").c_str(), runBatched<SeededUniform>, &c, -1, 1, false)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "/batched_seeded_threads4").c_str(), runBatched<SeededUniform>, &c, -1,
+                                     4, false)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
         // Every core of the machine (or of the set it is pinned to).
-        benchmark::RegisterBenchmark((name + "/batched_threads_all").c_str(), runBatched, &c, -1, coresToUse(), false)
+        benchmark::RegisterBenchmark((name + "/batched_threads_all").c_str(), runBatched<LibcUniform>, &c, -1, coresToUse(), false)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         if (!c.coupled) {

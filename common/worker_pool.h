@@ -32,10 +32,20 @@ struct NextItem {
     int32_t item;
 };
 
+// The last phase in which an item with owners was taken, on a cache line of
+// its own: each thread claims its own item first, all at once.
+struct alignas(64) ItemClaim {
+    std::atomic<uint32_t> phase{0};
+};
+
+// The fields the calling thread writes at each phase, those every thread
+// writes, and those only read while a phase runs sit on cache lines of
+// their own: a line written by one thread must be fetched again by every
+// other that reads it, which costs more than the short items of a phase.
 struct WorkerPool {
     int32_t threads = 1;  // that own items: the calling thread and its helpers, as asked
     std::vector<std::thread> helpers;
-    std::atomic<uint32_t> phase{0};  // the latest published
+    alignas(64) std::atomic<uint32_t> phase{0};  // the latest published
     std::atomic<NextItem> next{NextItem{0, 0}};
     // A phase's items and whether they have owners, at the phase's parity: a
     // thread still taking items of the last phase reads that phase's own.
@@ -45,14 +55,14 @@ struct WorkerPool {
     // and read only by a thread that holds one of its items.
     PhaseWork work = nullptr;
     void* context = nullptr;
-    std::atomic<int32_t> done{0};  // items of the latest phase done
-    std::atomic<int32_t> sleepers{0};
+    alignas(64) std::atomic<int32_t> done{0};  // items of the latest phase done
+    alignas(64) std::atomic<int32_t> sleepers{0};
     std::atomic<bool> quit{false};
     std::mutex mutex;
     std::condition_variable wake;
     // For phases whose items have owners: per item, the last phase in which
     // it was taken.
-    std::unique_ptr<std::atomic<uint32_t>[]> claims;
+    std::unique_ptr<ItemClaim[]> claims;
     int32_t claimable = 0;  // entries in claims
 
     WorkerPool() = default;
@@ -95,9 +105,10 @@ constexpr int32_t kSpins = 2000;
 // could undo the claim of the new one and have the item done twice.
 inline bool claim(WorkerPool& pool, int32_t i, uint32_t phase)
 {
-    uint32_t last = pool.claims[i].load(std::memory_order_relaxed);
+    std::atomic<uint32_t>& claimed = pool.claims[i].phase;
+    uint32_t last = claimed.load(std::memory_order_relaxed);
     while (static_cast<int32_t>(phase - last) > 0) {
-        if (pool.claims[i].compare_exchange_weak(last, phase, std::memory_order_acq_rel, std::memory_order_relaxed))
+        if (claimed.compare_exchange_weak(last, phase, std::memory_order_acq_rel, std::memory_order_relaxed))
             return true;
     }
     return false;
@@ -205,7 +216,7 @@ inline void startWorkerPool(WorkerPool& pool, int32_t threads, int32_t ownedItem
 {
     assert(pool.helpers.empty() && threads >= 1 && ownedItems >= 0);
     if (ownedItems > 0)
-        pool.claims.reset(new std::atomic<uint32_t>[static_cast<size_t>(ownedItems)]());
+        pool.claims.reset(new ItemClaim[static_cast<size_t>(ownedItems)]());
     pool.claimable = ownedItems;
     pool.threads = threads;
     try {

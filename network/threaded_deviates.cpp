@@ -22,10 +22,12 @@ int64_t blocksFor(int64_t attempts)
     return (attempts + kMaxAttempts - 1) / kMaxAttempts;
 }
 
-// The block whose attempts are expected to give pair `pair`.
+// The block boundary nearest to where the attempts are expected to give
+// pair `pair`.
 int64_t expectedBlockOf(int64_t pair)
 {
-    return static_cast<int64_t>(static_cast<double>(pair) * (4.0 / 3.141592653589793)) / kMaxAttempts;
+    const double attempt = static_cast<double>(pair) * (4.0 / 3.141592653589793);
+    return static_cast<int64_t>(attempt / kMaxAttempts + 0.5);
 }
 
 // Attempts in block b: the last one planned may be short.
@@ -65,7 +67,6 @@ void setUpDeviates(int32_t Ntot, int32_t groups, DeviatePlan& plan, AttemptBlock
         made.blocks = 0;
         made.U1.assign(attemptRoom, 0.0);
         made.U2.assign(made.U1.size(), 0.0);
-        made.W.assign(made.U1.size(), 0.0);
         made.acceptedAt.assign(attemptRoom, 0);
         made.blockAccepted.assign(static_cast<size_t>(a.room), 0);
         made.blockState.assign((static_cast<size_t>(a.room) + 1) * kFeedbackWords, 0);
@@ -102,11 +103,14 @@ void gatherAccepted(const DeviatePlan& plan, int64_t first, int32_t n, double* U
         const size_t at = static_cast<size_t>(tail ? pos - plan.tailPos : pos);
         const double* fromU1 = tail ? plan.tailU1.data() : plan.from->U1.data();
         const double* fromU2 = tail ? plan.tailU2.data() : plan.from->U2.data();
-        const double* fromW = tail ? plan.tailW.data() : plan.from->W.data();
+        // W formed again as polarCandidates forms it, the same bits: a third
+        // less to store and read back than keeping it.
         for (int32_t j = 0; j < take; ++j) {
-            U1[q + j] = fromU1[at + j];
-            U2[q + j] = fromU2[at + j];
-            W[q + j] = fromW[at + j];
+            const double u1 = fromU1[at + j];
+            const double u2 = fromU2[at + j];
+            U1[q + j] = u1;
+            U2[q + j] = u2;
+            W[q + j] = u1 * u1 + u2 * u2;
         }
         q += take;
     }
@@ -163,7 +167,7 @@ void makeBlocksOfItem(AttemptBlocks& a, int32_t g, ThreadScratch& scratch)
         // Straight into the buffer: the block's places there are its own.
         const size_t kept = static_cast<size_t>(b * kMaxAttempts);
         made.blockAccepted[static_cast<size_t>(b)] = keepAccepted(
-            s.U1, s.U2, s.W, n, &made.U1[kept], &made.U2[kept], &made.W[kept], &made.acceptedAt[kept]);
+            s.U1, s.U2, s.W, n, &made.U1[kept], &made.U2[kept], s.keptW, &made.acceptedAt[kept]);
     }
     if (last == made.blocks)
         jumpedState(w, stateAt(made, last));

@@ -76,6 +76,31 @@ void planLookAhead(const GaussianSource<Uniform>& source, ParallelStep& ps, int3
         attemptWordsState(source, ps.attempts.startState);
 }
 
+// Step i on every thread, from its deviates to its traces.
+template <class Uniform>
+void stepOnThreads(const StepContext& step, GaussianSource<Uniform>& source, ParallelStep& ps, int32_t i)
+{
+    const SimConfig& config = step.config;
+    StepLists& lists = ps.lists;
+    lists.t = static_cast<double>(i) * config.dt;
+    // Read by the helpers only in the phase, published later.
+    feedStepInputs(step.inputs, i, lists.t);
+    const double gc = settleStepPairs(source, lists, ps.plan, ps.attempts, ps.scratch[0]);
+    lists.c = ((gc * config.sigma_common) * step.sqrtDt) / step.populations.tau_m[0];
+    lists.current ^= 1;
+    lists.passInItems = static_cast<int64_t>(step.record.ns) + config.Ntot <= config.maxns;
+    planLookAhead(source, ps, i, config);
+    runStepPhase(ps, StepPhase::step, lists.groups);
+    if (lists.passInItems) {
+        recordGroupDeliveries(ps);
+    } else {
+        spikePassOverRuns(ps);
+        runStepPhase(ps, StepPhase::lookAhead, lists.groups);
+    }
+    noteTraceCurrents(step.traces, step.state, i);
+    noteTraceVoltages(step.traces, step.state, i);
+}
+
 // runSteps (serial_step.h) on config.threads threads (Ntot > 0). Returns
 // false when the host asked to stop, as runSteps; throws only before the
 // first step, when the memory cannot be had.
@@ -87,39 +112,19 @@ bool runStepsInParallel(const StepContext& step, GaussianSource<Uniform>& source
     setUpParallelStep(config, step.state, config.threads, ps);
     ps.attempts.byJump = attemptWordsJump(source);
     startHelpers(step, ps);
-    StepLists& lists = ps.lists;
     planLookAhead(source, ps, run.stepsDone, config);
-    runStepPhase(ps, StepPhase::lookAhead, lists.groups);
+    runStepPhase(ps, StepPhase::lookAhead, ps.lists.groups);
     for (int32_t i = run.stepsDone + 1;; ++i) {
         if (stopRequested(config)) {
             endHelpers(ps);
             return false;
         }
-        lists.t = static_cast<double>(i) * config.dt;
-        // Read by the helpers only in the phase, published later.
-        feedStepInputs(step.inputs, i, lists.t);
-        const double gc = settleStepPairs(source, lists, ps.plan, ps.attempts, ps.scratch[0]);
-        lists.c = ((gc * config.sigma_common) * step.sqrtDt) / step.populations.tau_m[0];
-        lists.current ^= 1;
-        lists.passInItems = static_cast<int64_t>(step.record.ns) + config.Ntot <= config.maxns;
-        planLookAhead(source, ps, i, config);
-        runStepPhase(ps, StepPhase::step, lists.groups);
-        if (lists.passInItems) {
-            recordGroupDeliveries(ps);
-        } else {
-            spikePassOverRuns(ps);
-            runStepPhase(ps, StepPhase::lookAhead, lists.groups);
-        }
-        noteTraceCurrents(step.traces, step.state, i);
-        noteTraceVoltages(step.traces, step.state, i);
+        stepOnThreads(step, source, ps, i);
         advanceSlot(run.ring);
         run.stepsDone = i;
-        if (step.record.ns >= config.maxns || i == config.Nt) {
+        if (step.record.ns >= config.maxns || i == config.Nt)
             run.over = true;
-            endHelpers(ps);
-            return true;
-        }
-        if (i == lastStep) {
+        if (run.over || i == lastStep) {
             endHelpers(ps);
             return true;
         }

@@ -31,11 +31,13 @@ struct StepLists {
     // Group g's part of delivered begins at its first neuron.
     std::vector<int32_t> delivered[2];
     std::vector<Deliveries> deliveries[2];  // per group
-    int32_t current = 0;                   // the set this step fills
     // Per neuron, how its synapse list is ordered (ranged_fan_out.h), found
     // by the group's pass that first delivers it, so that each group's
     // fan-out reads only its own part of a list sorted by target.
     std::vector<unsigned char> listOrder;
+    // What the calling thread writes at each step (on lines of their own,
+    // here and in the records below, apart from what stays as it is).
+    alignas(64) int32_t current = 0;       // the set this step fills
     // Whether the groups make their own spike passes: when the step cannot
     // fill the record, so that every crossing resets.
     bool passInItems = false;
@@ -49,12 +51,12 @@ struct StepLists {
 // the accepted ones of each block kept from the block's place on, with
 // their places in the block.
 struct AttemptBuffer {
-    int64_t attempts = 0;                  // planned
-    int64_t blocks = 0;                    // that hold them, the last one maybe short
     std::vector<int32_t> blockAccepted;    // per block
     std::vector<uint32_t> blockState;      // per block and the end: the 31 raw words before it
-    std::vector<double> U1, U2, W;
+    std::vector<double> U1, U2;            // W is formed again from them
     std::vector<int32_t> acceptedAt;       // per kept attempt of a block: its place in the block
+    alignas(64) int64_t attempts = 0;      // planned
+    int64_t blocks = 0;                    // that hold them, the last one maybe short
 };
 
 // Where the step's deviates come from: each run's first among the step's
@@ -65,13 +67,13 @@ struct AttemptBuffer {
 // tail on.
 struct DeviatePlan {
     std::vector<int64_t> firstDeviate;     // per run
-    int64_t deviateEnd = 0;                // one past the step's last deviate, 0 being the cached one
-    int64_t pairs = 0;                     // of the step
     std::vector<int64_t> pieceFirst, piecePos;
+    std::vector<double> tailU1, tailU2, tailW;
+    int64_t tailPos = 0;                   // past every block's places
+    alignas(64) int64_t deviateEnd = 0;    // one past the step's last deviate, 0 being the cached one
+    int64_t pairs = 0;                     // of the step
     int32_t pieces = 0;
     const AttemptBuffer* from = nullptr;
-    int64_t tailPos = 0;                   // past every block's places
-    std::vector<double> tailU1, tailU2, tailW;
 };
 
 // The polar attempts of the step ahead, made while the present step takes
@@ -82,17 +84,17 @@ struct DeviatePlan {
 // shared so that each item's blocks hold about the pairs its group will use.
 struct AttemptBlocks {
     AttemptBuffer made[2];
-    int32_t next = 0;                      // the buffer of the step ahead
     int64_t room = 0;                      // most blocks a step may plan
     std::vector<int64_t> blockFirst;       // per item, and one past the last
-    uint32_t startState[kFeedbackWords] = {};
     // The jump to the start of block b, made by the first item that needs
     // it (items of one phase start at different blocks).
     std::vector<uint32_t> jumps;
     std::vector<unsigned char> jumpMade;
     bool byJump = false;                   // the stream jumps; else every pair is drawn on the calling thread
-    int64_t lastPairs = -1;                // of the present step; -1 before the first
     std::vector<int64_t> lastFirstPair;    // per group, in the present step
+    alignas(64) int32_t next = 0;          // the buffer of the step ahead
+    int64_t lastPairs = -1;                // of the present step; -1 before the first
+    uint32_t startState[kFeedbackWords] = {};
 };
 
 // What one thread works in.

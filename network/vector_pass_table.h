@@ -22,6 +22,7 @@ struct VectorPassTable {
     void (*polarPairs)(const double* U1, const double* U2, const double* mult, int32_t n, double* out);
     bool (*spikeCandidates)(const double* V, double vth, const int32_t* flagsNow, int32_t n, uint64_t* mask);
     void (*extendAdditiveFeedback)(uint32_t* h, int32_t from, int32_t to);
+    void (*applyFeedbackJump)(const uint32_t* c, const uint32_t* before, uint32_t* after);
     void (*eifExponents)(const double* V, int32_t n, double VT, double DeltaT, double* b);
     void (*membraneStep)(const double* V, const double* Ie, const double* Ii, const double* e, const double* g,
                          int32_t n, const MembraneConstants& k, double* Vout);

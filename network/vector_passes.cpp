@@ -116,6 +116,11 @@ void extendAdditiveFeedback(uint32_t* h, int32_t from, int32_t to)
     passes().extendAdditiveFeedback(h, from, to);
 }
 
+void applyFeedbackJump(const uint32_t* c, const uint32_t* before, uint32_t* after)
+{
+    passes().applyFeedbackJump(c, before, after);
+}
+
 void eifExponents(const double* V, int32_t n, double VT, double DeltaT, double* b)
 {
     passes().eifExponents(V, n, VT, DeltaT, b);

@@ -74,6 +74,11 @@ bool spikeCandidates(const double* V, double vth, const int32_t* flagsNow, int32
 constexpr int32_t kFeedbackHistory = 48;
 void extendAdditiveFeedback(uint32_t* h, int32_t from, int32_t to);
 
+// after[j] = r[n-31+K+j] from before[j] = r[n-31+j] for the jump
+// polynomial c by K words (rng/feedback_jump.h): integer arithmetic mod
+// 2^32, so any order of the sums gives the same words.
+void applyFeedbackJump(const uint32_t* c, const uint32_t* before, uint32_t* after);
+
 // out[j] = exp(x[j]) and out[j] = log(x[j]) with the bits of the C
 // library's own exp and log (exp_log_lanes.h); out may be x.
 void exponentials(const double* x, int32_t n, double* out);

@@ -216,6 +216,28 @@ inline void extendAdditiveFeedback(uint32_t* h, int32_t from, int32_t to)
 }
 
 template <class Build>
+inline void applyFeedbackJump(const uint32_t* c, const uint32_t* before, uint32_t* after)
+{
+    // r[m+K] = c[0] r[m] + ... + c[30] r[m+30] for every m: the 30 words
+    // after `before` first, then the 31 products summed term by term over
+    // all 31 words at once, a loop the build's lanes take whole.
+    constexpr int32_t W = 31;
+    uint32_t r[2 * W - 1];
+    for (int32_t j = 0; j < W; ++j)
+        r[j] = before[j];
+    for (int32_t j = W; j < 2 * W - 1; ++j)
+        r[j] = r[j - 3] + r[j - W];
+    uint32_t sum[W] = {};
+    for (int32_t i = 0; i < W; ++i) {
+        const uint32_t ci = c[i];
+        for (int32_t j = 0; j < W; ++j)
+            sum[j] += ci * r[i + j];
+    }
+    for (int32_t j = 0; j < W; ++j)
+        after[j] = sum[j];
+}
+
+template <class Build>
 inline void eifExponents(const double* V, int32_t n, double VT, double DeltaT, double* b)
 {
     for (int32_t j = 0; j < n; ++j)
@@ -261,6 +283,7 @@ constexpr VectorPassTable genericPassTable()
         &polarPairs<Build>,
         &spikeCandidates<Build>,
         &extendAdditiveFeedback<Build>,
+        &applyFeedbackJump<Build>,
         &eifExponents<Build>,
         &membraneStep<Build>,
         nullptr,

@@ -1,7 +1,7 @@
 // A thread's own stretch of the words of a stream that jumps.
 #include "jumped_words.h"
 
-#include "rand_stream.h"
+#include "feedback_buffer.h"
 
 void jumpWords(JumpedWords& w, const uint32_t* start, int64_t units)
 {
@@ -12,7 +12,7 @@ void jumpWords(JumpedWords& w, const uint32_t* start, int64_t units)
 void jumpWordsBy(JumpedWords& w, const uint32_t* start, const uint32_t* c)
 {
     w.from = kFeedbackWords;
-    applyJump(c, start, w.h);
+    applyFeedbackJump(c, start, w.h);
 }
 
 void startWordsAt(JumpedWords& w, const uint32_t* start)

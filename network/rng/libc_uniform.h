@@ -23,11 +23,8 @@ struct LibcUniform {
 inline int32_t nextUniform(LibcUniform& u)
 {
 #if RAND_MAX == 2147483647
-    if (u.stream.held) {
-        int32_t word;
-        drawRandWords(u.stream, &word, 1);
-        return word;
-    }
+    if (u.stream.held)
+        return nextFeedbackWord(u.stream.words);
     return randWordThroughLibrary(u.stream);
 #else
     return glibcRandomNext(u.fallback);
@@ -58,9 +55,7 @@ inline bool uniformJumps(const LibcUniform& u)
 }
 inline void copyUniformState(const LibcUniform& u, uint32_t* state)
 {
-    const uint32_t* words = randStateWords(u.stream);
-    for (int32_t j = 0; j < kRandLongLag; ++j)
-        state[j] = words[j];
+    copyFeedbackState(u.stream.words, state);
 }
 inline void skipUniforms(LibcUniform& u, int64_t count, const uint32_t* stateAfter)
 {

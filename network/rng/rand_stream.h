@@ -22,23 +22,13 @@
 // not overlap anyway.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
-constexpr int32_t kRandLongLag = 31;
-constexpr int32_t kRandShortLag = 3;
-// Words generated at once, and the most words a hand-back may return.
-constexpr int32_t kRandBlockWords = 1024;
-constexpr int32_t kRandMaxHandBack = 1024;
+#include "feedback_buffer.h"
 
 struct RandBlockStream {
-    // Words of the recurrence in order: history[k] is r[base + k]. The 31
-    // words before `next` are the state; words from `next` to `end` are
-    // generated but not yet handed out. Room for several blocks, so that
-    // the words kept are moved back to the front only now and then.
-    uint32_t history[kRandLongLag + kRandMaxHandBack + 8 * kRandBlockWords] = {};
-    int32_t next = kRandLongLag;
-    int32_t end = kRandLongLag;
-    int64_t advanced = 0;  // words handed out (less those handed back) since the take-over
+    FeedbackBuffer words;  // the library's sequence while held; `advanced` counts from the take-over
 
     bool held = false;                // the library's array is read and written here
     int32_t* libraryWords = nullptr;  // its 31 state words while held
@@ -59,26 +49,28 @@ struct RandBlockStream {
 bool takeLibraryRand(RandBlockStream& s);
 
 // The next n words of the sequence (each in 0 .. 2147483647). Only while held.
-void drawRandWords(RandBlockStream& s, int32_t* out, int32_t n);
-
-// Words from .. to-1 of the recurrence into h (raw 32-bit words), from
-// those before them; from >= kRandLongLag.
-void makeFeedbackWords(uint32_t* h, int32_t from, int32_t to);
-
-// The 31 raw words before the next one handed out: the state. Only while held.
-inline const uint32_t* randStateWords(const RandBlockStream& s)
+inline void drawRandWords(RandBlockStream& s, int32_t* out, int32_t n)
 {
-    return s.history + s.next - kRandLongLag;
+    assert(s.held);
+    drawFeedbackWords(s.words, out, n);
 }
 
 // Moves on by `count` words without handing them out, given the state at
 // that point (made by jumping ahead). Only while held; words before it can
 // no longer be handed back.
-void skipRandWords(RandBlockStream& s, int64_t count, const uint32_t* stateAfter);
+inline void skipRandWords(RandBlockStream& s, int64_t count, const uint32_t* stateAfter)
+{
+    assert(s.held);
+    skipFeedbackWords(s.words, count, stateAfter);
+}
 
 // Returns the last n words drawn, unused: the next draw hands them out
 // again. n <= kRandMaxHandBack and no more than were drawn since the take-over.
-void handBackRandWords(RandBlockStream& s, int32_t n);
+inline void handBackRandWords(RandBlockStream& s, int32_t n)
+{
+    assert(s.held);
+    handBackFeedbackWords(s.words, n);
+}
 
 // Writes the state back at the position after the last word used and
 // switches the library to it. False when the check after the hand-back

@@ -15,6 +15,7 @@
 #include "host.h"
 #include "int32_arith.h"
 #include "network.h"
+#include "thread_count.h"
 #include "input_refusals.h"
 #include "eif_network_inputs.h"
 #include "gnu_rand.h"
@@ -772,6 +773,55 @@ TEST_F(EifNetwork, ASeededCallLeavesTheSharedGeneratorAndRandAlone)
     CallResult noCache = freshCall(inputsOf(v), 22);
     ASSERT_FALSE(noCache.failed);
     EXPECT_NE(values(noCache, 1), values(without, 1));
+}
+
+// 6000 uncoupled neurons in two populations, 200 steps: several runs of
+// neurons for every thread below.
+NetworkValues wideValues()
+{
+    NetworkValues v;
+    v.T = 20;
+    v.Nt = 200;
+    v.Tburn = 0;
+    v.Ntot = 6000;
+    v.wind.clear();
+    for (int m = 0; m <= 6000; ++m)
+        v.wind.push_back(m);  // one entry per neuron, never delivered
+    v.wpost.assign(6000, 0);
+    v.wval.assign(6000, 0);
+    v.pinds = {0, 4800, 6000};
+    v.maxns = 1e6;
+    return v;
+}
+
+// 'Seed' on several threads, each making the words of its own polar
+// attempts by jumping ahead in the call's stream: the bits of one thread,
+// and neither rand() nor the shared generator's cached deviate moves.
+TEST_F(EifNetwork, ASeededCallOnSeveralThreadsGivesTheBitsOfOneAndLeavesRandAlone)
+{
+    // Exactly the threads asked for, to the end of the test however it ends.
+    struct ExactThreads {
+        ExactThreads() { setenv(kExactThreadsVariable, "1", 1); }
+        ~ExactThreads() { unsetenv(kExactThreadsVariable); }
+    } exact;
+    const NetworkValues v = wideValues();
+    const std::vector<Array> oneStep = inputsOf(quietValues(1));
+    CallResult one = call(withOption(withSeed(v, 5), "Threads", host::doubleScalar(1)));
+    ASSERT_FALSE(one.failed) << one.message;
+    EXPECT_GT(values(one, 1)[0], 0.0) << "the network should fire";
+    for (double threads : {2.0, 4.0, 7.0}) {
+        SCOPED_TRACE(threads);
+        clearCachedDeviate();
+        srand(21);
+        ASSERT_FALSE(call(oneStep).failed);  // a pair generated, its second deviate kept
+        srand(22);
+        CallResult many = call(withOption(withSeed(v, 5), "Threads", host::doubleScalar(threads)));
+        EXPECT_EQ(randConsumedSince(22), 0);
+        expectSameOutputs(many, one);
+        srand(22);
+        ASSERT_FALSE(call(oneStep).failed);
+        EXPECT_EQ(randConsumedSince(22), 0) << "the kept deviate should serve this step";
+    }
 }
 
 // Progress runs the core in pieces; no bit changes, and a run this short

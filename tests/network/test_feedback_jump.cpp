@@ -5,7 +5,9 @@
 
 #include <vector>
 
+#include "every_vector_build.h"
 #include "rng/feedback_jump.h"
+#include "rng/jumped_words.h"
 
 namespace {
 
@@ -38,6 +40,37 @@ TEST(FeedbackJump, LandsOnTheWordsMadeOneByOne)
         for (int32_t j = 0; j < kFeedbackWords; ++j)
             ASSERT_EQ(after[j], r[static_cast<size_t>(units * kJumpUnit + j)]) << "word " << j;
     }
+}
+
+// A thread's words after a jump by a polynomial made once: every build's
+// lanes give the words made one by one, and so do the words after them.
+TEST(FeedbackJump, EveryBuildJumpsToTheWordsMadeOneByOne)
+{
+    std::vector<uint32_t> first(kFeedbackWords);
+    uint32_t x = 88172645u;
+    for (uint32_t& w : first) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        w = x;
+    }
+    const int64_t most = 40;
+    const std::vector<uint32_t> r = wordByWord(first, kFeedbackWords + most * kJumpUnit + 64);
+    inEveryVectorBuild([&] {
+        for (int64_t units : {0, 1, 7, 39}) {
+            SCOPED_TRACE(units);
+            uint32_t c[kFeedbackWords];
+            jumpPolynomial(feedbackJump(), units, c);
+            JumpedWords w;
+            jumpWordsBy(w, first.data(), c);
+            int32_t out[64];
+            nextJumpedWords(w, out, 64);
+            for (int32_t j = 0; j < 64; ++j) {
+                const uint32_t expected = r[static_cast<size_t>(kFeedbackWords + units * kJumpUnit + j)];
+                ASSERT_EQ(out[j], static_cast<int32_t>(expected >> 1)) << "word " << j;
+            }
+        }
+    });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gnu_rand.h"
+#include "rng/feedback_jump.h"
 #include "rng/gaussian_source.h"
 #include "scripted_uniform.h"
 #include "rng/seeded_uniform.h"
@@ -220,8 +221,8 @@ TEST(SeededUniform, GivesTheDeviatesOfRandAfterSrand)
 }
 
 // Words handed back to a seeded stream come out again, and the words after
-// them are rand()'s, for hand-backs across the ring's wrap and of every size
-// the batched step uses.
+// them are rand()'s, for hand-backs of every size the batched step uses,
+// and draws across the end of a block of words made.
 TEST(SeededUniform, HandedBackWordsComeOutAgain)
 {
     EIF_SKIP_UNLESS_GNU_RAND();
@@ -232,8 +233,8 @@ TEST(SeededUniform, HandedBackWordsComeOutAgain)
     SeededUniform u = seededSource(11).uniform;
     ASSERT_TRUE(uniformHandsBack(u));
     size_t next = 0;  // index in expected of the stream's next word
-    const int32_t draws[] = {1, 31, 7, 300, 64, 512, 2, 95};
-    const int32_t backs[] = {0, 31, 3, 299, 1, 512, 2, 30};
+    const int32_t draws[] = {1, 31, 7, 300, 64, 512, 2, 95, 1000, 700};
+    const int32_t backs[] = {0, 31, 3, 299, 1, 512, 2, 30, 512, 0};
     for (size_t k = 0; k < std::size(draws); ++k) {
         std::vector<int32_t> block(static_cast<size_t>(draws[k]));
         drawUniformBlock(u, block.data(), draws[k]);
@@ -244,6 +245,60 @@ TEST(SeededUniform, HandedBackWordsComeOutAgain)
     }
     for (int j = 0; j < 100; ++j)
         ASSERT_EQ(nextUniform(u), expected[next + static_cast<size_t>(j)]);
+}
+
+// The state a seeded stream gives for a jump, and the jump itself: from
+// every place in the ring, jumped by the project's feedback jump, the
+// stream goes on with the words rand() gives there after srand, and the
+// state's own next words (by the recurrence) are the stream's next words.
+TEST(SeededUniform, JumpsLandWhereRandsWordsGo)
+{
+    EIF_SKIP_UNLESS_GNU_RAND();
+    const uint32_t seed = 2147483648u;
+    const int64_t mostUnits = 9;
+    srand(seed);
+    std::vector<int32_t> expected(static_cast<size_t>(40 + 31 + 40 + mostUnits * kJumpUnit));
+    for (int32_t& w : expected)
+        w = static_cast<int32_t>(rand());
+    // The words drawn before the state is taken: every place in the ring.
+    for (int32_t drawn = 0; drawn < 40; ++drawn) {
+        SCOPED_TRACE(drawn);
+        for (int64_t units : {0, 1, 2, 9}) {
+            SCOPED_TRACE(units);
+            SeededUniform u = seededSource(seed).uniform;
+            for (int32_t k = 0; k < drawn; ++k)
+                ASSERT_EQ(nextUniform(u), expected[static_cast<size_t>(k)]);
+            ASSERT_TRUE(uniformJumps(u));
+            uint32_t state[kFeedbackWords];
+            copyUniformState(u, state);
+            std::vector<uint32_t> r(state, state + kFeedbackWords);
+            for (int32_t k = 0; k < 40; ++k)
+                r.push_back(r[r.size() - 3] + r[r.size() - 31]);
+            for (int32_t k = 0; k < 40; ++k)
+                ASSERT_EQ(static_cast<int32_t>(r[static_cast<size_t>(kFeedbackWords + k)] >> 1),
+                          expected[static_cast<size_t>(drawn + k)])
+                    << "word " << k << " by the recurrence from the state";
+            uint32_t after[kFeedbackWords];
+            jumpFeedback(feedbackJump(), state, units, after);
+            skipUniforms(u, units * kJumpUnit, after);
+            const size_t next = static_cast<size_t>(drawn + units * kJumpUnit);
+            for (size_t k = 0; k < 40; ++k)
+                ASSERT_EQ(nextUniform(u), expected[next + k]) << "word " << k << " after the jump";
+            // Words drawn after a jump are handed back as any others.
+            handBackUniforms(u, 40);
+            for (size_t k = 0; k < 40; ++k)
+                ASSERT_EQ(nextUniform(u), expected[next + k]) << "word " << k << " handed back";
+        }
+    }
+}
+
+// A stream made without a seed is seed 1's, as the replica without a seed.
+TEST(SeededUniform, UnseededGivesTheWordsOfSeedOne)
+{
+    SeededUniform u;
+    GlibcRandom g;
+    for (int k = 0; k < 3000; ++k)
+        ASSERT_EQ(nextUniform(u), glibcRandomNext(g)) << "draw " << k;
 }
 
 TEST(LibcUniform, DrawsFromRandItself)

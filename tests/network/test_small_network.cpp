@@ -17,7 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "every_vector_build.h"
 #include "net_fixture.h"
+#include "rng/seeded_uniform.h"
 #include "step_shared.h"
 #include "vector_passes.h"
 #include "stop_request.h"
@@ -390,30 +392,6 @@ TEST(SmallNetwork, WholeRunMatchesAStepByStepCalculation)
         expectStepByStepAgreement(c);
 }
 
-// Runs check() in every build of the vector passes the processor runs,
-// forced in turn, then goes back to the build it had. Where a build cannot
-// run here, the test reports itself skipped (unless it failed), naming it.
-template <class Check>
-void inEveryVectorBuild(Check check)
-{
-    const VectorBuild before = activeVectorBuild();
-    int ran = 0;
-    std::string missing;
-    for (VectorBuild build : {VectorBuild::baseline, VectorBuild::avx2, VectorBuild::avx512}) {
-        SCOPED_TRACE(vectorBuildName(build));
-        if (!selectVectorBuild(build)) {
-            missing = missing + " " + vectorBuildName(build);
-            continue;
-        }
-        ++ran;
-        check();
-    }
-    ASSERT_TRUE(selectVectorBuild(before));
-    EXPECT_GE(ran, 1);
-    if (!missing.empty())
-        GTEST_SKIP() << "this processor does not run the build(s)" << missing << ": not checked";
-}
-
 TEST(SmallNetwork, EveryVectorBuildMatchesTheStepByStepCalculation)
 {
     inEveryVectorBuild([] {
@@ -617,41 +595,67 @@ TEST(SmallNetwork, EveryThreadCountGivesTheBitsOfOne)
     }
 }
 
-// The same with the plug-in's own source, rand()'s words drawn inline: the
-// threads then make the words of their share of the attempts themselves,
-// jumping ahead in rand()'s sequence, and the run must still use exactly
-// the words one thread uses, leaving rand() where one thread leaves it.
+// A stream that jumps: the threads make the words of their share of the
+// attempts themselves, jumping ahead in the stream, and the run must still
+// use exactly the words one thread uses, leaving the stream where one thread
+// leaves it. fresh() gives the stream at its start; nextWords(source) the
+// five words after a run.
+template <class Fresh, class NextWords>
+void expectThreadsUseTheWordsOfOne(Fresh fresh, NextWords nextWords)
+{
+    for (const NetworkCase& c : threadCases()) {
+        SCOPED_TRACE(c.what);
+        NetFixture one;
+        buildSmallNetwork(c, one);
+        auto oneSource = fresh();
+        ASSERT_EQ(one.run(oneSource), SimStatus::ok);
+        const std::vector<int32_t> after = nextWords(oneSource);
+        for (int32_t threads : {2, 3, 4, 7}) {
+            SCOPED_TRACE(threads);
+            NetFixture many;
+            buildSmallNetwork(c, many);
+            many.config.threads = threads;
+            auto source = fresh();
+            ASSERT_EQ(many.run(source), SimStatus::ok);
+            EXPECT_EQ(nextWords(source), after);
+            expectSameRun(many, one);
+            EXPECT_EQ(source.call, oneSource.call);
+            EXPECT_EQ(source.X2, oneSource.X2);
+        }
+    }
+}
+
+// The plug-in's own source, rand()'s words drawn inline.
 TEST(SmallNetwork, EveryThreadCountGivesTheBitsOfOneOnRandsOwnWords)
 {
     inEveryVectorBuild([] {
-        for (const NetworkCase& c : threadCases()) {
-            SCOPED_TRACE(c.what);
-            srand(2147483648u);
-            NetFixture one;
-            buildSmallNetwork(c, one);
-            GaussianSource<LibcUniform> oneSource;
-            ASSERT_EQ(one.run(oneSource), SimStatus::ok);
-            std::vector<int32_t> after(5);
-            for (int32_t& w : after)
-                w = static_cast<int32_t>(rand());
-            for (int32_t threads : {2, 3, 4, 7}) {
-                SCOPED_TRACE(threads);
+        expectThreadsUseTheWordsOfOne(
+            [] {
                 srand(2147483648u);
-                NetFixture many;
-                buildSmallNetwork(c, many);
-                many.config.threads = threads;
-                GaussianSource<LibcUniform> source;
-                ASSERT_EQ(many.run(source), SimStatus::ok);
+                return GaussianSource<LibcUniform>{};
+            },
+            [](const GaussianSource<LibcUniform>& source) {
+                EXPECT_FALSE(source.uniform.stream.disabled);
                 std::vector<int32_t> next(5);
                 for (int32_t& w : next)
                     w = static_cast<int32_t>(rand());
-                EXPECT_EQ(next, after);
-                EXPECT_FALSE(source.uniform.stream.disabled);
-                expectSameRun(many, one);
-                EXPECT_EQ(source.call, oneSource.call);
-                EXPECT_EQ(source.X2, oneSource.X2);
-            }
-        }
+                return next;
+            });
+    });
+}
+
+// A run's private stream from a seed.
+TEST(SmallNetwork, EveryThreadCountGivesTheBitsOfOneOnASeededStream)
+{
+    inEveryVectorBuild([] {
+        expectThreadsUseTheWordsOfOne([] { return seededSource(2147483648u); },
+                                      [](GaussianSource<SeededUniform>& source) {
+                                          EXPECT_TRUE(uniformJumps(source.uniform));
+                                          std::vector<int32_t> next(5);
+                                          for (int32_t& w : next)
+                                              w = nextUniform(source.uniform);
+                                          return next;
+                                      });
     });
 }
 

@@ -90,9 +90,15 @@ def test_concurrent_unseeded_calls_take_the_shared_stream_in_turn():
 
 def test_progress_lines_reach_sys_stdout(capsys):
     inputs = dict(fixtures._network_inputs()["ei"], T=150000.0, Nt=1500000.0, maxns=6e6)
-    started = time.monotonic()
-    quiet = eif.network(**inputs, seed=2)
-    if time.monotonic() - started < 2.5:
+    # Twice as long while the run is too short to print a line (the record
+    # has room for four times the spikes).
+    for _ in range(3):
+        started = time.monotonic()
+        quiet = eif.network(**inputs, seed=2)
+        if time.monotonic() - started >= 2.5:
+            break
+        inputs = dict(inputs, T=2 * inputs["T"], Nt=2 * inputs["Nt"])
+    else:
         pytest.skip("the run ends before its first line of progress on this machine")
     loud = eif.network(**inputs, seed=2, progress=True)
     out = capsys.readouterr().out
