@@ -127,6 +127,11 @@
 %                   calling thread. With the environment variable
 %                   EIF_THREADS_EXACT set to 1 the run takes exactly k
 %                   threads (to see that every count gives the same bits).
+%                   Each thread adds a spike only into its own neurons, and
+%                   of a neuron's list of targets in increasing order (as
+%                   eif_synapses_random and eif_synapses_from_weights make
+%                   them; repeats allowed) it reads only that part; a list
+%                   in another order is read whole by every thread.
 %    'Input', U     a time-varying input (mV) added to each population's
 %                   mu_vec, step by step: in step i (at t = i*dt) population
 %                   p (counted from 1) takes mu_vec(p) + u instead of

@@ -29,22 +29,6 @@ inline void fanOut(NetworkState& state, const SynapseTable& synapses, const Popu
     }
 }
 
-// Adds the spike of neuron m (of population p) to those of its targets
-// that lie in lo .. hi-1, in entry order.
-inline void fanOutWithin(NetworkState& state, const SynapseTable& synapses, const PopulationTable& populations,
-                         int32_t m, int32_t p, int32_t lo, int32_t hi)
-{
-    double* target = (p == 0) ? state.Ie : state.Ii;
-    const double tau = populations.taurise[p];
-    const int64_t end = static_cast<int64_t>(synapses.wind[m + 1]) - 1;
-    const uint32_t width = static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo);
-    for (int64_t k = synapses.wind[m]; k < end; ++k) {
-        const int32_t post = synapses.wpost[k];
-        if (static_cast<uint32_t>(post) - static_cast<uint32_t>(lo) < width)
-            target[post] = target[post] + (synapses.wval[k] / tau);
-    }
-}
-
 // What a delivery changes of the neuron itself.
 inline void noteSpikeOf(const StepContext& step, int32_t m, double t)
 {
@@ -173,15 +157,6 @@ void spikePass(NetworkState& state, DelayRing& ring, SpikeRecord& record, const 
 {
     const StepContext step{state, ring, record, config, populations, synapses, 0.0, tburnCut};
     spikePassAt(step, t);
-}
-
-void fanOutDelivered(NetworkState& state, const SynapseTable& synapses, const PopulationTable& populations,
-                     const Deliveries& later, int32_t lo, int32_t hi)
-{
-    for (int32_t q = 0; q < later.count; ++q) {
-        const int32_t m = later.neurons[q];
-        fanOutWithin(state, synapses, populations, m, state.pop[m], lo, hi);
-    }
 }
 
 void advanceSlot(DelayRing& ring)

@@ -41,8 +41,3 @@ void recordDeliveries(SpikeRecord& record, int32_t maxns, double t, const Delive
 // The spike pass at time t over every run, each fanned out at once.
 void spikePassAt(const StepContext& step, double t);
 
-// The fan-out of the deliveries noted in `later` to targets lo .. hi-1, in
-// delivery order, then entry order: every target's sum in the order of a
-// fan-out at once.
-void fanOutDelivered(NetworkState& state, const SynapseTable& synapses, const PopulationTable& populations,
-                     const Deliveries& later, int32_t lo, int32_t hi);

@@ -4,6 +4,7 @@
 #include "threaded_step.h"
 
 #include "membrane_update.h"
+#include "ranged_fan_out.h"
 #include "vector_passes.h"
 
 namespace {
@@ -25,10 +26,9 @@ void fanOutAndDecay(const StepContext& step, const StepLists& lists, int32_t g)
 {
     NetworkState& state = step.state;
     const std::vector<Deliveries>& last = lists.deliveries[lists.current ^ 1];
-    const int32_t lo = firstOfGroup(lists, g);
-    const int32_t hi = firstOfGroup(lists, g + 1);
+    const TargetRange own{firstOfGroup(lists, g), firstOfGroup(lists, g + 1), step.config.Ntot};
     for (const Deliveries& d : last)
-        fanOutDelivered(state, step.synapses, step.populations, d, lo, hi);
+        fanOutDelivered(state, step.synapses, step.populations, d, lists.listOrder.data(), own);
     for (int32_t r = lists.firstRunOf[g]; r < lists.firstRunOf[g + 1]; ++r) {
         const int32_t l0 = lists.runStart[r];
         decayChunk(state, step.populations, l0, lists.runStart[r + 1] - l0, step.config.dt);
@@ -87,6 +87,7 @@ void spikePassOfGroup(const StepContext& step, StepLists& lists, int32_t g)
         spikePassOfRunUnrecorded(step, lists.t, l0, lists.runStart[r + 1] - l0, step.state.pop[l0], maskOf(lists, r),
                                  d);
     }
+    noteListOrders(step.synapses, d, lists.listOrder.data());
 }
 
 // The items of each phase: item i on thread w, of the ParallelStep at
@@ -146,6 +147,7 @@ void setUpParallelStep(const SimConfig& config, const NetworkState& state, int32
             lists.deliveries[k][static_cast<size_t>(g)].neurons = lists.delivered[k].data() + firstOfGroup(lists, g);
     }
     lists.current = 0;
+    lists.listOrder.assign(static_cast<size_t>(config.Ntot), kListOrderUnknown);
     lists.freeCount.assign(static_cast<size_t>(runs), 0);
     lists.spikeMask.assign(static_cast<size_t>(runs) * kSpikeMaskWords, 0);
     lists.freeList.assign(static_cast<size_t>(config.Ntot), 0);
@@ -166,8 +168,9 @@ void endHelpers(ParallelStep& ps)
 {
     stopWorkerPool(ps.pool);
     const StepContext& step = *ps.step;
+    const TargetRange all{0, step.config.Ntot, step.config.Ntot};
     for (Deliveries& d : ps.lists.deliveries[ps.lists.current]) {
-        fanOutDelivered(step.state, step.synapses, step.populations, d, 0, step.config.Ntot);
+        fanOutDelivered(step.state, step.synapses, step.populations, d, ps.lists.listOrder.data(), all);
         d.count = 0;
     }
 }
@@ -189,6 +192,7 @@ void spikePassOverRuns(ParallelStep& ps)
             const int32_t l0 = lists.runStart[r];
             spikePassOfRun(step, lists.t, l0, lists.runStart[r + 1] - l0, step.state.pop[l0], maskOf(lists, r), d);
         }
+        noteListOrders(step.synapses, d, lists.listOrder.data());
     }
 }
 

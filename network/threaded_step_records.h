@@ -31,6 +31,10 @@ struct StepLists {
     // Group g's part of delivered begins at its first neuron.
     std::vector<int32_t> delivered[2];
     std::vector<Deliveries> deliveries[2];  // per group
+    // Per neuron, how its synapse list is ordered (ranged_fan_out.h), found
+    // by the group's pass that first delivers it, so that each group's
+    // fan-out reads only its own part of a list sorted by target.
+    std::vector<unsigned char> listOrder;
     // What the calling thread writes at each step (on lines of their own,
     // here and in the records below, apart from what stays as it is).
     alignas(64) int32_t current = 0;       // the set this step fills

@@ -20,6 +20,7 @@
 #include "every_vector_build.h"
 #include "net_fixture.h"
 #include "rng/seeded_uniform.h"
+#include "step_shared.h"
 #include "vector_passes.h"
 #include "stop_request.h"
 
@@ -114,6 +115,14 @@ Expected simulateByHand(const NetFixture& net, const std::vector<int32_t>& scrip
     return e;
 }
 
+// Who each neuron excites or inhibits (networkTargets).
+enum class Wiring {
+    neighbours,     // its next and its seventh neighbour
+    byTarget,       // also both sides of every place a group of threads can begin, sorted by target
+    multapses,      // the same, each target reached three times, with three weights
+    anyOrder,       // the same as multapses, each list rotated: some sorted, most not
+};
+
 struct NetworkCase {
     const char* what;
     int32_t maxns;
@@ -129,6 +138,7 @@ struct NetworkCase {
                              // so that a reciprocal in place of a division shows
     int32_t delayE = 0;      // delay of the excitatory spikes (steps); the inhibitory's is 2
     const std::vector<int32_t>* script = nullptr;  // nullptr: that of the size (scriptFor)
+    Wiring wiring = Wiring::neighbours;
 };
 
 const std::vector<int32_t>& smallNetworkScript()
@@ -191,16 +201,63 @@ int64_t wordsForDeviates(const std::vector<int32_t>& script, size_t n)
 
 using Targets = std::vector<std::vector<std::pair<int32_t, double>>>;
 
-// Three neurons by hand, or in larger networks each neuron excites or
-// inhibits its next and its seventh neighbour.
-Targets networkTargets(int32_t nE, int32_t nI)
+// Both sides of every first neuron of a run (of one population, at most
+// kChunk long), where alone a group of threads can begin.
+std::vector<int32_t> runEdges(int32_t nE, int32_t nI)
 {
-    if (nE == 2 && nI == 1)
-        return {{{2, 4.0}, {1, 1.5}}, {{2, 2.5}}, {{0, -3.0}, {1, -2.0}}};
-    const int32_t n = nE + nI;
+    std::vector<int32_t> edges;
+    for (int32_t b = kChunk; b < nE; b += kChunk)
+        edges.insert(edges.end(), {b - 1, b});
+    for (int32_t b = nE; b < nE + nI; b += kChunk)
+        if (b > 0)
+            edges.insert(edges.end(), {b - 1, b});
+    return edges;
+}
+
+// The neighbours' lists with the run edges added, each target the given
+// number of times (weights not powers of two, so that the order of a
+// target's additions shows in its sum), sorted by target or rotated.
+Targets edgeTargets(const NetworkCase& c, int32_t copies, bool rotated)
+{
+    const int32_t n = c.nE + c.nI;
+    const std::vector<int32_t> edges = runEdges(c.nE, c.nI);
+    const double copyScale[] = {1.0, 0.37, -0.61};
     Targets targets(static_cast<size_t>(n));
     for (int32_t m = 0; m < n; ++m) {
-        const double w = m < nE ? 2.5 : -3.0;
+        std::vector<int32_t> posts = {(m + 1) % n, (m + 7) % n};
+        posts.insert(posts.end(), edges.begin(), edges.end());
+        std::sort(posts.begin(), posts.end());
+        auto& list = targets[static_cast<size_t>(m)];
+        for (int32_t post : posts) {
+            const double w = (m < c.nE ? 0.3 : -0.7) * (1.0 + 0.1 * (post % 3)) * (1.0 + 0.01 * (m % 5));
+            for (int32_t k = 0; k < copies; ++k)
+                list.push_back({post, w * copyScale[k]});
+        }
+        if (rotated)
+            std::rotate(list.begin(), list.begin() + (m % static_cast<int32_t>(list.size())), list.end());
+    }
+    return targets;
+}
+
+// Three neurons by hand, or in larger networks as the case's wiring says.
+Targets networkTargets(const NetworkCase& c)
+{
+    if (c.nE == 2 && c.nI == 1)
+        return {{{2, 4.0}, {1, 1.5}}, {{2, 2.5}}, {{0, -3.0}, {1, -2.0}}};
+    switch (c.wiring) {
+    case Wiring::byTarget:
+        return edgeTargets(c, 1, false);
+    case Wiring::multapses:
+        return edgeTargets(c, 3, false);
+    case Wiring::anyOrder:
+        return edgeTargets(c, 3, true);
+    case Wiring::neighbours:
+        break;
+    }
+    const int32_t n = c.nE + c.nI;
+    Targets targets(static_cast<size_t>(n));
+    for (int32_t m = 0; m < n; ++m) {
+        const double w = m < c.nE ? 2.5 : -3.0;
         targets[m] = {{(m + 1) % n, w}, {(m + 7) % n, 0.5 * w}};
     }
     return targets;
@@ -252,7 +309,7 @@ void buildSmallNetwork(const NetworkCase& c, NetFixture& net)
     inhibitory.tauDelay = 2;
     net.addPopulation(excitatory, c.nE);
     net.addPopulation(inhibitory, c.nI);
-    net.setSynapses(networkTargets(c.nE, c.nI));
+    net.setSynapses(networkTargets(c));
     net.config.dt = 0.1;
     net.config.Nt = c.Nt;
     net.config.T = 60.0;
@@ -293,7 +350,7 @@ void expectStepByStepAgreement(const NetworkCase& c)
     NetFixture net;
     buildSmallNetwork(c, net);
 
-    const Expected e = simulateByHand(net, script, networkTargets(c.nE, c.nI));
+    const Expected e = simulateByHand(net, script, networkTargets(c));
     auto source = scriptedSource(script);
     ASSERT_EQ(net.run(source), SimStatus::ok);
 
@@ -429,7 +486,8 @@ TEST(SmallNetwork, ThresholdsOneUlpApartOnTheClimb)
 // populations and of one; short runs too, where the threads outnumber the
 // runs of neurons, and long ones, in which some steps need more polar
 // attempts than were made ahead for them; with room in the record for every
-// spike of a step, for none, and for some steps only.
+// spike of a step, for none, and for some steps only; with synapse lists
+// sorted by target, with multapses and in any order.
 // Every output and the state at the end, bit for bit.
 void expectSameRun(const NetFixture& many, const NetFixture& one)
 {
@@ -474,6 +532,29 @@ std::vector<NetworkCase> threadCases()
     cases.push_back(filling);
     cases.push_back(burst);
     cases.push_back(wider);
+    // Networks that spike (500-700 spikes in 100 steps), so that each
+    // thread's fan-out into its own neurons shows: lists that reach both
+    // sides of every place a group can begin, sorted by target (each thread
+    // reads only its part), with multapses, and in any order; with room for
+    // every spike, and with room for 300 only before the spike passes go
+    // back to the calling thread.
+    struct Wired {
+        const char* what;
+        int32_t maxns;
+        Wiring wiring;
+    };
+    const Wired wirings[] = {
+        {"2000 and 700 neurons, potentials of order 1", 100000, Wiring::neighbours},
+        {"2000 and 700 neurons, lists by target across every run edge", 100000, Wiring::byTarget},
+        {"2000 and 700 neurons, multapses across every run edge", 100000, Wiring::multapses},
+        {"2000 and 700 neurons, multapses in lists in any order", 100000, Wiring::anyOrder},
+        {"2000 and 700 neurons, lists in any order, passes back on the calling thread", 2700 + 300, Wiring::anyOrder},
+    };
+    for (const Wired& w : wirings) {
+        NetworkCase wired{w.what, w.maxns, 0.3, 0.7, true, 2000, 700, 100, 0.37};
+        wired.wiring = w.wiring;
+        cases.push_back(wired);
+    }
     return cases;
 }
 

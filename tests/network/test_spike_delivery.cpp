@@ -1,11 +1,14 @@
 // Threshold crossings, the delay ring, deliveries, the record and the rates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "net_fixture.h"
+#include "ranged_fan_out.h"
 
 namespace {
 
@@ -295,6 +298,149 @@ TEST(SpikePass, FanOutThroughAllButTheLastEntryScaledByThePresynapticTaurise)
     updateMembranes(net.work.state, net.config, populations, 2.0, 0.0, 1.0, source);
     EXPECT_EQ(net.Ii[2], 0.875 - (0.875 / 4.0) * 1.0);
     EXPECT_EQ(net.Ie[2], 1.5 - (1.5 / 2.0) * 1.0);
+}
+
+// The fan-out of noted deliveries range by range, as the threads of a step
+// make it, each into its own neurons: over any cut of the neurons into
+// ranges, every target ends with the sum a walk of the whole lists gives, in
+// delivery order, then entry order, and a range writes no target beyond it.
+// Six neurons, 0 .. 4 in population 0 (taurise 1, into Ie), 5 in population
+// 1 (taurise 4, into Ii); 1e16 + 1 rounds back to 1e16, so a sum through
+// 1e16, 1 and -1e16 is 0 in that order and 1 or -1e16 in others.
+TEST(RangedFanOut, EveryCutIntoRangesGivesTheSumsOfOneWalk)
+{
+    struct Case {
+        const char* what;
+        std::vector<int32_t> wind, wpost;
+        std::vector<double> wval;
+        std::vector<int32_t> delivered;
+        std::vector<unsigned char> orders;  // of the delivered neurons' lists
+        std::vector<double> Ie, Ii;
+    };
+    const unsigned char S = kListByTarget, A = kListInAnyOrder;
+    const double P = 1e300;  // padding entry, never delivered
+    const std::vector<Case> cases = {
+        {"sorted, distinct targets", {0, 5, 5, 5, 5, 5, 5}, {0, 2, 3, 5, 0}, {1, 2, 4, 8, P}, {0}, {S},
+         {1, 0, 2, 4, 0, 8}, {0, 0, 0, 0, 0, 0}},
+        {"sorted, multapses", {0, 6, 6, 6, 6, 6, 6}, {1, 2, 2, 2, 4, 0}, {3, 1e16, 1, -1e16, 5, P}, {0}, {S},
+         {0, 3, 0, 0, 5, 0}, {0, 0, 0, 0, 0, 0}},
+        {"a step down by one", {0, 5, 5, 5, 5, 5, 5}, {1, 3, 2, 4, 0}, {1, 2, 4, 8, P}, {0}, {A},
+         {0, 1, 4, 2, 8, 0}, {0, 0, 0, 0, 0, 0}},
+        {"multapses in any order", {0, 6, 6, 6, 6, 6, 6}, {4, 2, 4, 2, 2, 0}, {5, 1e16, 0.5, 1, -1e16, P}, {0}, {A},
+         {0, 0, 0, 0, 5.5, 0}, {0, 0, 0, 0, 0, 0}},
+        // Neuron 0: entries 0 .. 1, neuron 1: 2 .. 4, neuron 2: 5 .. 6,
+        // neurons 3 and 4 only their padding, neuron 5: 9 .. 11.
+        {"four spikes, one inhibitory", {0, 2, 5, 7, 8, 9, 12},
+         {3, 0, 3, 0, 0, 3, 0, 0, 0, 3, 5, 0},
+         {1e16, P, 1, 2, P, -1e16, P, P, P, 4, 8, P},
+         {0, 1, 2, 5}, {S, A, S, S}, {2, 0, 0, 0, 0, 0}, {0, 0, 0, 1, 0, 2}},
+        {"only padding, and a list that ends before it begins", {0, 1, 1, 0, 0, 0, 0}, {3}, {P}, {0, 1, 2}, {S, S, S},
+         {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
+    };
+    const std::vector<std::vector<int32_t>> cuts = {
+        {0, 6}, {0, 2, 6}, {0, 3, 4, 6}, {0, 1, 2, 3, 4, 5, 6}, {0, 2, 2, 6}, {0, 4, 5, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NetFixture net;
+        PopulationParams excitatory, inhibitory;
+        excitatory.taurise = 1.0;
+        inhibitory.taurise = 4.0;
+        net.addPopulation(excitatory, 5);
+        net.addPopulation(inhibitory, 1);
+        net.wind = c.wind;
+        net.wpost = c.wpost;
+        net.wval = c.wval;
+        net.prepareMemory();
+        ASSERT_EQ(initNetworkState(net.config, net.table(), net.work.state), SimStatus::ok);
+        const SynapseTable synapses = net.synapses();
+        std::vector<int32_t> delivered = c.delivered;
+        const Deliveries d{delivered.data(), static_cast<int32_t>(delivered.size())};
+        std::vector<unsigned char> order(6, kListOrderUnknown);
+        noteListOrders(synapses, d, order.data());
+        for (size_t q = 0; q < delivered.size(); ++q)
+            EXPECT_EQ(order[static_cast<size_t>(delivered[q])], c.orders[q]) << "neuron " << delivered[q];
+        for (const std::vector<int32_t>& cut : cuts) {
+            SCOPED_TRACE(testing::PrintToString(cut));
+            std::fill(net.Ie.begin(), net.Ie.end(), 0.0);
+            std::fill(net.Ii.begin(), net.Ii.end(), 0.0);
+            for (size_t r = 0; r + 1 < cut.size(); ++r) {
+                fanOutDelivered(net.work.state, synapses, net.table(), d, order.data(), TargetRange{cut[r], cut[r + 1], 6});
+                for (int32_t l = cut[r + 1]; l < 6; ++l) {
+                    EXPECT_EQ(net.Ie[static_cast<size_t>(l)], 0.0) << "target " << l << " beyond " << cut[r + 1];
+                    EXPECT_EQ(net.Ii[static_cast<size_t>(l)], 0.0) << "target " << l << " beyond " << cut[r + 1];
+                }
+            }
+            EXPECT_EQ(net.Ie, c.Ie);
+            EXPECT_EQ(net.Ii, c.Ii);
+        }
+    }
+}
+
+// Sorted lists of every shape the search for a range's first entry meets
+// (targets spread evenly, bunched low or high, one target many times, every
+// neuron once, spread unevenly either way, at random, one entry, none), cut
+// at every neuron: both halves together give every target the additions of
+// a walk of the whole list in entry order, and the first half writes none
+// of the second's.
+TEST(RangedFanOut, SortedListsOfEveryShapeCutAtEveryNeuron)
+{
+    const int32_t n = 64;
+    std::vector<std::pair<const char*, std::vector<int32_t>>> lists = {
+        {"every third neuron", {}}, {"bunched low, repeated", {}}, {"bunched high, repeated", {}},
+        {"one target 40 times", std::vector<int32_t>(40, 31)}, {"every neuron once", {}},
+        {"spread as k^2/64", {}}, {"spread as 63 - (63-k)^2/64", {}}, {"random, with repeats", {}},
+        {"one entry, the last neuron", {63}}, {"one entry, the first neuron", {0}}, {"no entry", {}},
+    };
+    for (int32_t k = 0; k < n; k += 3)
+        lists[0].second.push_back(k);
+    for (int32_t k = 0; k < 30; ++k) {
+        lists[1].second.push_back(k / 5);
+        lists[2].second.push_back(n - 1 - (29 - k) / 5);
+    }
+    for (int32_t k = 0; k < n; ++k) {
+        lists[4].second.push_back(k);
+        lists[5].second.push_back((k * k) / n);
+        lists[6].second.push_back(n - 1 - ((n - 1 - k) * (n - 1 - k)) / n);
+    }
+    uint32_t x = 12345;
+    for (int32_t k = 0; k < 50; ++k) {
+        x = x * 1103515245u + 12345u;
+        lists[7].second.push_back(static_cast<int32_t>((x >> 16) % n));
+    }
+    std::sort(lists[7].second.begin(), lists[7].second.end());
+    for (const auto& [what, posts] : lists) {
+        SCOPED_TRACE(what);
+        NetFixture net;
+        PopulationParams p;
+        p.taurise = 1.0;
+        net.addPopulation(p, n);
+        std::vector<std::vector<std::pair<int32_t, double>>> targets(static_cast<size_t>(n));
+        for (size_t k = 0; k < posts.size(); ++k)
+            targets[0].push_back({posts[k], 1.0 + 0.1 * static_cast<double>(k)});
+        net.setSynapses(targets);
+        net.prepareMemory();
+        ASSERT_EQ(initNetworkState(net.config, net.table(), net.work.state), SimStatus::ok);
+        // Each target's additions in entry order.
+        std::vector<double> expected(static_cast<size_t>(n), 0.0);
+        for (const auto& [post, w] : targets[0])
+            expected[static_cast<size_t>(post)] = expected[static_cast<size_t>(post)] + w;
+        const SynapseTable synapses = net.synapses();
+        int32_t spiker = 0;
+        const Deliveries d{&spiker, 1};
+        std::vector<unsigned char> order(static_cast<size_t>(n), kListOrderUnknown);
+        noteListOrders(synapses, d, order.data());
+        EXPECT_EQ(order[0], kListByTarget);
+        for (int32_t cut = 0; cut <= n; ++cut) {
+            SCOPED_TRACE(cut);
+            std::fill(net.Ie.begin(), net.Ie.end(), 0.0);
+            fanOutDelivered(net.work.state, synapses, net.table(), d, order.data(), TargetRange{0, cut, n});
+            for (int32_t l = cut; l < n; ++l)
+                ASSERT_EQ(net.Ie[static_cast<size_t>(l)], 0.0) << "target " << l;
+            fanOutDelivered(net.work.state, synapses, net.table(), d, order.data(), TargetRange{cut, n, n});
+            ASSERT_EQ(net.Ie, expected);
+        }
+    }
 }
 
 TEST(SpikePass, CrossingIgnoresRefractorinessAndNaN)
