@@ -4,7 +4,7 @@
 //
 // The core never touches the host. It allocates nothing on one thread; a run
 // on several (SimConfig::threads) takes, per piece of the run, its threads,
-// about 60 bytes per neuron of step lists and polar attempts, and some 40 kB
+// about 50 bytes per neuron of step lists and polar attempts, and some 40 kB
 // of scratch per thread, and falls back to one thread when it cannot have the
 // memory (with fewer threads when it cannot start them all).
 #pragma once
