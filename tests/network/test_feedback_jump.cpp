@@ -20,17 +20,23 @@ std::vector<uint32_t> wordByWord(const std::vector<uint32_t>& first, int64_t cou
     return r;
 }
 
-TEST(FeedbackJump, LandsOnTheWordsMadeOneByOne)
+// 31 words that use every bit (a xorshift sequence from x), so that a
+// coefficient off by any amount shows.
+std::vector<uint32_t> wordsOfEveryBit(uint32_t x)
 {
-    // Words that use every bit, so that a coefficient off by any amount shows.
-    std::vector<uint32_t> first(kFeedbackWords);
-    uint32_t x = 2463534242u;
-    for (uint32_t& w : first) {
+    std::vector<uint32_t> words(kFeedbackWords);
+    for (uint32_t& w : words) {
         x ^= x << 13;
         x ^= x >> 17;
         x ^= x << 5;
         w = x;
     }
+    return words;
+}
+
+TEST(FeedbackJump, LandsOnTheWordsMadeOneByOne)
+{
+    const std::vector<uint32_t> first = wordsOfEveryBit(2463534242u);
     const int64_t most = 70;
     const std::vector<uint32_t> r = wordByWord(first, kFeedbackWords + most * kJumpUnit);
     for (int64_t units : {0, 1, 2, 3, 5, 8, 13, 21, 34, 64, 69}) {
@@ -46,14 +52,7 @@ TEST(FeedbackJump, LandsOnTheWordsMadeOneByOne)
 // lanes give the words made one by one, and so do the words after them.
 TEST(FeedbackJump, EveryBuildJumpsToTheWordsMadeOneByOne)
 {
-    std::vector<uint32_t> first(kFeedbackWords);
-    uint32_t x = 88172645u;
-    for (uint32_t& w : first) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        w = x;
-    }
+    const std::vector<uint32_t> first = wordsOfEveryBit(88172645u);
     const int64_t most = 40;
     const std::vector<uint32_t> r = wordByWord(first, kFeedbackWords + most * kJumpUnit + 64);
     inEveryVectorBuild([&] {
