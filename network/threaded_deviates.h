@@ -1,10 +1,10 @@
 // The deviates of a step on several threads, exactly those the one-thread
-// step draws: the blocks of polar attempts planned (before phase A), made
-// and tested on every thread (with phase A), where each run's deviates
-// begin and the stream moved on past the attempts used, with any pairs the
-// blocks missed and the common and cached deviates, on the calling thread
-// (phase B), and how a run takes its deviates from the accepted attempts
-// (phase C).
+// step draws: the blocks of polar attempts planned a step ahead, made and
+// tested by every thread in its look-ahead; before the step's phase, on the
+// calling thread (B), where each run's deviates begin, the stream moved on
+// past the attempts used, any pairs the blocks missed, and the common and
+// cached deviates; and how a run takes its deviates from the accepted
+// attempts in the phase.
 #pragma once
 
 #include <cstdint>
@@ -43,10 +43,10 @@ int64_t collectBlocks(const AttemptBuffer& made, DeviatePlan& plan);
 int64_t stateAfterLastPair(const AttemptBuffer& made, const DeviatePlan& plan, JumpedWords& w, DeviateScratch& s,
                            uint32_t* state);
 
-// After phase B: what the next step plans from.
+// After B: what the next step plans from.
 void noteStepPairs(const StepLists& lists, const DeviatePlan& plan, AttemptBlocks& attempts);
 
-// Phase B, first part: where each run's deviates begin among the step's
+// B, first part: where each run's deviates begin among the step's
 // new ones (the common deviate unless it is the cached one, then the free
 // neurons' in neuron order).
 template <class Uniform>
@@ -63,7 +63,7 @@ void assignDeviates(const GaussianSource<Uniform>& source, const StepLists& list
     plan.pieceFirst[0] = 0;
 }
 
-// Phase B: the step's pairs from the blocks, the stream moved on past the
+// B: the step's pairs from the blocks, the stream moved on past the
 // last attempt used (or, when the blocks fall short, past them and the
 // pairs still missing drawn as the one-thread step draws them), then the
 // common deviate (returned) and the cached one, as randn would hand them out.

@@ -1,6 +1,6 @@
 // The records of the time step on several threads: how the neurons are cut
-// into runs and shared among the threads, the plan of the step's deviates,
-// the state of a round of polar attempts, and each thread's scratch.
+// into runs and shared among the threads, the polar attempts made a step
+// ahead, the plan of the step's deviates, and each thread's scratch.
 #pragma once
 
 #include <atomic>
