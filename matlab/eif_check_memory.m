@@ -1,4 +1,4 @@
-function eif_check_memory(component, parts, bytes)
+function limit = eif_check_memory(component, parts, bytes)
 %EIF_CHECK_MEMORY  Refuse, before anything is allocated, work that cannot fit in memory.
 %   eif_check_memory(component, parts, bytes) adds up bytes (a vector, one
 %   estimate per part of the work) and, when the sum exceeds this machine's
@@ -12,14 +12,20 @@ function eif_check_memory(component, parts, bytes)
 %   be read (neither Octave's memory() nor /proc/meminfo), nothing is
 %   refused.
 %
+%   limit = eif_check_memory() gives the limit itself: this machine's
+%   physical memory in bytes, [] where it cannot be read.
+%
 %   eif_synapses_random and eif_simulate estimate their work with it before
 %   they draw, so that a network too large for the machine ends at once
 %   with what it would take instead of with the host's generic "out of
 %   memory or dimension too large" after minutes of work.
 %
 %   See also eif_synapses_random, eif_simulate, memory.
-  total = sum(bytes);
   limit = machine_bytes();
+  if nargin == 0
+    return;
+  end
+  total = sum(bytes);
   if isempty(limit) || total <= limit
     return;
   end

@@ -232,7 +232,7 @@ end
 % machine, however much memory it has.
 function memory_beyond_the_machine_is_refused()
   rows = memory_rows();
-  ram = machine_memory();
+  ram = eif_check_memory();
   for k = 1:size(rows, 1)
     if ~isempty(ram) && rows{k, 5} > ram
       expect_memory_refusal(rows(k, :), ram);

@@ -74,7 +74,7 @@ function networks_that_cannot_fit_are_refused_before_drawing()
   assert_error(@() eif_synapses_random(1e5, 1, 1), 'eif_synapses_random:badInput', ...
                ['The table would have about 10000000000 entries (9999900000 synapses expected and one ' ...
                 'padding entry per neuron), more than 32-bit indices can address (2147483647).']);
-  ram = machine_memory();
+  ram = eif_check_memory();
   % 1.6e9 synapses: within 32 bits, about 122 GB to draw.
   if ~isempty(ram) && ram < 1e11
     tic;
