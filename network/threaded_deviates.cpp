@@ -75,15 +75,13 @@ void setUpDeviates(int32_t Ntot, int32_t groups, DeviatePlan& plan, AttemptBlock
     plan.tailPos = static_cast<int64_t>(attemptRoom);
     plan.tailU1.assign(static_cast<size_t>(pairs), 0.0);
     plan.tailU2.assign(plan.tailU1.size(), 0.0);
-    plan.tailW.assign(plan.tailU1.size(), 0.0);
     plan.pieceFirst.assign(static_cast<size_t>(a.room) + 2, 0);
     plan.piecePos.assign(static_cast<size_t>(a.room) + 1, 0);
     plan.from = &a.made[0];
     a.blockFirst.assign(static_cast<size_t>(groups) + 1, 0);
     a.jumps.assign(static_cast<size_t>(a.room) * kFeedbackWords, 0);
     a.jumpMade.assign(static_cast<size_t>(a.room), 0);
-    a.lastPairs = -1;
-    a.lastFirstPair.assign(static_cast<size_t>(groups), 0);
+    plan.pairs = -1;
 }
 
 void gatherAccepted(const DeviatePlan& plan, int64_t first, int32_t n, double* U1, double* U2, double* W)
@@ -123,7 +121,7 @@ PolarAttempt acceptedAttempt(const DeviatePlan& plan, int64_t k)
     return a;
 }
 
-void planBlocks(const StepLists& lists, AttemptBlocks& a)
+void planBlocks(const StepLists& lists, const DeviatePlan& plan, AttemptBlocks& a)
 {
     AttemptBuffer& made = a.made[a.next];
     const int32_t groups = lists.groups;
@@ -133,14 +131,18 @@ void planBlocks(const StepLists& lists, AttemptBlocks& a)
         std::fill(a.blockFirst.begin(), a.blockFirst.end(), 0);
         return;
     }
-    const bool first = a.lastPairs < 0;
+    // Before the first step the plan holds no pairs yet (pairs < 0).
+    const bool first = plan.pairs < 0;
     const int64_t Ntot = lists.runStart.back();
-    const int64_t pairs = first ? Ntot / 2 + 1 : a.lastPairs;
+    const int64_t pairs = first ? Ntot / 2 + 1 : plan.pairs;
+    const size_t runs = plan.firstDeviate.size();
     made.attempts = std::min(attemptsPlanned(pairs), a.room * kMaxAttempts);
     made.blocks = blocksFor(made.attempts);
     a.blockFirst[0] = 0;
     for (int32_t g = 1; g < groups; ++g) {
-        const int64_t pair = first ? lists.runStart[lists.firstRunOf[g]] / 2 : a.lastFirstPair[g];
+        const size_t r = static_cast<size_t>(lists.firstRunOf[g]);
+        const int64_t deviate = first ? lists.runStart[r] : (r < runs ? plan.firstDeviate[r] : plan.deviateEnd);
+        const int64_t pair = deviate / 2;
         a.blockFirst[g] = std::clamp(expectedBlockOf(pair), a.blockFirst[g - 1], made.blocks);
     }
     a.blockFirst[groups] = made.blocks;
@@ -204,14 +206,4 @@ int64_t stateAfterLastPair(const AttemptBuffer& made, const DeviatePlan& plan, J
     nextJumpedWords(w, s.words, words);
     jumpedState(w, state);
     return b * kJumpUnit + words;
-}
-
-void noteStepPairs(const StepLists& lists, const DeviatePlan& plan, AttemptBlocks& a)
-{
-    a.lastPairs = plan.pairs;
-    const size_t runs = plan.firstDeviate.size();
-    for (int32_t g = 0; g < lists.groups; ++g) {
-        const size_t r = static_cast<size_t>(lists.firstRunOf[g]);
-        a.lastFirstPair[g] = (r < runs ? plan.firstDeviate[r] : plan.deviateEnd) / 2;
-    }
 }

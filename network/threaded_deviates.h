@@ -21,9 +21,9 @@ void gatherAccepted(const DeviatePlan& plan, int64_t first, int32_t n, double* U
 PolarAttempt acceptedAttempt(const DeviatePlan& plan, int64_t k);
 
 // Before the look-ahead: the blocks of the step ahead and each item's share
-// of them, from the present step's pairs (or, before the first step, as if
-// every neuron were free).
-void planBlocks(const StepLists& lists, AttemptBlocks& attempts);
+// of them, from the present step's pairs in the plan (or, before the first
+// step, as if every neuron were free).
+void planBlocks(const StepLists& lists, const DeviatePlan& plan, AttemptBlocks& attempts);
 
 // The look-ahead of item g: its blocks of the step ahead made from the
 // jumped state, tested, the accepted attempts of each kept from the
@@ -42,9 +42,6 @@ int64_t collectBlocks(const AttemptBuffer& made, DeviatePlan& plan);
 // the blocks), and the words from the step's start to there.
 int64_t stateAfterLastPair(const AttemptBuffer& made, const DeviatePlan& plan, JumpedWords& w, DeviateScratch& s,
                            uint32_t* state);
-
-// After B: what the next step plans from.
-void noteStepPairs(const StepLists& lists, const DeviatePlan& plan, AttemptBlocks& attempts);
 
 // B, first part: where each run's deviates begin among the step's
 // new ones (the common deviate unless it is the cached one, then the free
@@ -82,13 +79,12 @@ double settleStepPairs(GaussianSource<Uniform>& source, const StepLists& lists, 
         plan.piecePos[static_cast<size_t>(plan.pieces)] = plan.tailPos;
         plan.pieceFirst[static_cast<size_t>(++plan.pieces)] = pairs;
         drawAcceptedAttempts(source, pairs - have,
-                             AcceptedAttempts{plan.tailU1.data(), plan.tailU2.data(), plan.tailW.data()}, s.step.polar);
+                             AcceptedAttempts{plan.tailU1.data(), plan.tailU2.data()}, s.step.polar);
     } else if (pairs > 0) {
         uint32_t state[kFeedbackWords];
         const int64_t words = stateAfterLastPair(made, plan, s.ownWords, s.step.polar, state);
         skipAttemptWords(source, words, state);
     }
-    noteStepPairs(lists, plan, attempts);
     PolarAttempt first{}, last{};
     if (pairs > 0) {
         first = acceptedAttempt(plan, 0);

@@ -71,7 +71,7 @@ template <class Uniform>
 void planLookAhead(const GaussianSource<Uniform>& source, ParallelStep& ps, int32_t i, const SimConfig& config)
 {
     ps.lists.tNext = static_cast<double>(static_cast<int64_t>(i) + 1) * config.dt;
-    planBlocks(ps.lists, ps.attempts);
+    planBlocks(ps.lists, ps.plan, ps.attempts);
     if (ps.attempts.made[ps.attempts.next].blocks > 0)
         attemptWordsState(source, ps.attempts.startState);
 }

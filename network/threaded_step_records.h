@@ -68,10 +68,10 @@ struct AttemptBuffer {
 struct DeviatePlan {
     std::vector<int64_t> firstDeviate;     // per run
     std::vector<int64_t> pieceFirst, piecePos;
-    std::vector<double> tailU1, tailU2, tailW;
+    std::vector<double> tailU1, tailU2;
     int64_t tailPos = 0;                   // past every block's places
     alignas(64) int64_t deviateEnd = 0;    // one past the step's last deviate, 0 being the cached one
-    int64_t pairs = 0;                     // of the step
+    int64_t pairs = -1;                    // of the step; -1 before the first
     int32_t pieces = 0;
     const AttemptBuffer* from = nullptr;
 };
@@ -91,9 +91,7 @@ struct AttemptBlocks {
     std::vector<uint32_t> jumps;
     std::vector<unsigned char> jumpMade;
     bool byJump = false;                   // the stream jumps; else every pair is drawn on the calling thread
-    std::vector<int64_t> lastFirstPair;    // per group, in the present step
     alignas(64) int32_t next = 0;          // the buffer of the step ahead
-    int64_t lastPairs = -1;                // of the present step; -1 before the first
     uint32_t startState[kFeedbackWords] = {};
 };
 

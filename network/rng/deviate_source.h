@@ -61,11 +61,11 @@ inline void skipAttemptWords(GaussianSource<Uniform>& source, int64_t count, con
     skipUniforms(source.uniform, count, stateAfter);
 }
 
-// Where accepted attempts go: entry k of each array for the k-th.
+// Where accepted attempts go: entry k of each array for the k-th (W is
+// U1*U1 + U2*U2 again, as polarCandidates forms it).
 struct AcceptedAttempts {
     double* U1;
     double* U2;
-    double* W;
 };
 
 // The next n accepted attempts into out, drawn in blocks exactly as
@@ -85,7 +85,6 @@ void drawAcceptedAttempts(GaussianSource<Uniform>& source, int64_t n, AcceptedAt
         for (int32_t q = 0; q < use; ++q) {
             out.U1[have + q] = s.keptU1[q];
             out.U2[have + q] = s.keptU2[q];
-            out.W[have + q] = s.keptW[q];
         }
         have += use;
         if (have == n && ahead)

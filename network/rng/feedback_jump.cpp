@@ -3,6 +3,8 @@
 
 #include <cassert>
 
+#include "vector_passes.h"  // applyFeedbackJump
+
 namespace {
 
 using Poly = uint32_t[kFeedbackWords];
@@ -60,26 +62,9 @@ void jumpPolynomial(const FeedbackJump& jump, int64_t units, uint32_t* c)
     }
 }
 
-void applyJump(const uint32_t* c, const uint32_t* before, uint32_t* after)
-{
-    // r[m+K] = c[0] r[m] + ... + c[30] r[m+30] for every m: the 30 words
-    // after `before` first, then one product of 31 terms per word.
-    uint32_t r[2 * kFeedbackWords - 1];
-    for (int32_t j = 0; j < kFeedbackWords; ++j)
-        r[j] = before[j];
-    for (int32_t j = kFeedbackWords; j < 2 * kFeedbackWords - 1; ++j)
-        r[j] = r[j - 3] + r[j - kFeedbackWords];
-    for (int32_t j = 0; j < kFeedbackWords; ++j) {
-        uint32_t word = 0;
-        for (int32_t i = 0; i < kFeedbackWords; ++i)
-            word += c[i] * r[j + i];
-        after[j] = word;
-    }
-}
-
 void jumpFeedback(const FeedbackJump& jump, const uint32_t* before, int64_t units, uint32_t* after)
 {
     uint32_t c[kFeedbackWords];
     jumpPolynomial(jump, units, c);
-    applyJump(c, before, after);
+    applyFeedbackJump(c, before, after);
 }

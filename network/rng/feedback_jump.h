@@ -29,8 +29,7 @@ const FeedbackJump& feedbackJump();
 // coefficients of x^K reduced.
 void jumpPolynomial(const FeedbackJump& jump, int64_t units, uint32_t* c);
 
-// after[j] = r[n-31+K+j] from before[j] = r[n-31+j], for the jump c by K words.
-void applyJump(const uint32_t* c, const uint32_t* before, uint32_t* after);
-
-// Both at once.
+// after[j] = r[n-31+K+j] from before[j] = r[n-31+j], K = units * kJumpUnit:
+// jumpPolynomial, then applyFeedbackJump (vector_passes.h) in the build's
+// lanes.
 void jumpFeedback(const FeedbackJump& jump, const uint32_t* before, int64_t units, uint32_t* after);

@@ -3,12 +3,6 @@
 
 #include "feedback_buffer.h"
 
-void jumpWords(JumpedWords& w, const uint32_t* start, int64_t units)
-{
-    w.from = kFeedbackWords;
-    jumpFeedback(feedbackJump(), start, units, w.h);
-}
-
 void jumpWordsBy(JumpedWords& w, const uint32_t* start, const uint32_t* c)
 {
     w.from = kFeedbackWords;

@@ -17,9 +17,8 @@ struct JumpedWords {
     int32_t from = kFeedbackWords;
 };
 
-// At `units` units of words after the state `start` (its 31 raw words).
-void jumpWords(JumpedWords& w, const uint32_t* start, int64_t units);
-// The same by the jump polynomial c (feedback_jump.h).
+// At the state `start` (its 31 raw words) jumped ahead by the jump
+// polynomial c (feedback_jump.h).
 void jumpWordsBy(JumpedWords& w, const uint32_t* start, const uint32_t* c);
 // At the state `start` itself.
 void startWordsAt(JumpedWords& w, const uint32_t* start);
